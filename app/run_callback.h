@@ -1,0 +1,11 @@
+#pragma once
+
+#include "shell/builder.h"
+
+namespace ondrel::app {
+
+// Acts only on documents handed over by the system; every other event,
+// exit requests included, passes without effect.
+void on_app_event(shell::App& app, const shell::AppEvent& event);
+
+}  // namespace ondrel::app

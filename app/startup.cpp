@@ -1,0 +1,57 @@
+#include "app/startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/app_url.h"
+#include "app/command_line.h"
+#include "app/run_callback.h"
+#include "app/setup.h"
+#include "app/start_address.h"
+#include "commands/pending_file.h"
+#include "commands/registry.h"
+#include "config/configuration.h"
+#include "shell/builder.h"
+
+namespace ondrel::app {
+
+namespace {
+
+// A stop during start-up: the message, then a failure status at once.
+[[noreturn]] void stop(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fflush(stderr);
+  std::_Exit(EXIT_FAILURE);
+}
+
+Status setup_step(shell::App& app) {
+  auto address = start_address(app_url());
+  if (!address.ok()) stop("invalid ONDREL_APP_URL: " + address.message());
+  Status status = set_up(app, address.value());
+  if (!status.ok()) stop("Failed to setup app: " + status.message());
+  return status;
+}
+
+}  // namespace
+
+int start(int argc, char** argv) {
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  auto pending = initial_pending_document(args);
+
+  shell::Builder builder;
+  builder.documents = documents_on_command_line(args);
+  builder.facilities = {shell::Facility::kShell, shell::Facility::kDialogs,
+                        shell::Facility::kFileSystem, shell::Facility::kOpener};
+  builder.state.emplace<commands::PendingFile>(std::move(pending));
+  builder.command_handler = commands::handle_page_command;
+  builder.setup = setup_step;
+
+  auto application = shell::build_application(std::move(builder), config::make_configuration(),
+                                               argc, argv);
+  if (!application.ok()) stop("error while building Ondrel: " + application.message());
+  return application.value()->run(on_app_event);
+}
+
+}  // namespace ondrel::app

@@ -1,0 +1,21 @@
+#include "config/configuration.h"
+
+#include "config/build_config.h"
+#include "config/packed_assets.h"
+
+namespace ondrel::config {
+
+shell::Config make_configuration() {
+  shell::Config config;
+  config.product_name = kProductName;
+  config.version = kVersion;
+  config.identifier = kIdentifier;
+  config.production_origin = kProductionOrigin;
+  config.development_origin = kDevelopmentOrigin;
+  config.package = {std::string(kProductName), {0, 1, 0}, std::string(kAuthors),
+                    std::string(kDescription)};
+  config.packed_assets = packed_assets();
+  return config;
+}
+
+}  // namespace ondrel::config

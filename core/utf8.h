@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ondrel::core {
+
+bool is_valid_utf8(std::string_view bytes);
+
+// Replaces each invalid sequence (maximal subpart) with U+FFFD.
+std::string utf8_lossy(std::string_view bytes);
+
+// Removes leading and trailing characters with the Unicode White_Space
+// property. `utf8` must be valid UTF-8.
+std::string_view trim_white_space(std::string_view utf8);
+
+}  // namespace ondrel::core

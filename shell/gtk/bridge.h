@@ -1,0 +1,23 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <string>
+
+#include "shell/command_call.h"
+
+namespace ondrel::shell::gtk {
+
+// Receives every admitted-to-parse page call on the main thread. The bridge
+// fills name, args, window_label, page_url and reply; the receiver owns the
+// duty to answer.
+using CallReceiver = std::function<void(CommandCall call)>;
+
+// Creates the user content manager for a new web view of window `label`:
+// installs the page helper (window.__ONDREL__.invoke) in top frames and
+// routes the page's calls to `receiver`. The caller owns the returned ref.
+WebKitUserContentManager* create_bridge_content_manager(const std::string& label,
+                                                        CallReceiver receiver);
+
+}  // namespace ondrel::shell::gtk

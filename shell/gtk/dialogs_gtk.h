@@ -1,0 +1,12 @@
+#pragma once
+
+#include <memory>
+
+#include "shell/dialogs.h"
+
+namespace ondrel::shell::gtk {
+
+// Native GTK file choosers shown on the main thread for a blocked worker.
+std::unique_ptr<Dialogs> make_dialogs();
+
+}  // namespace ondrel::shell::gtk

@@ -1,0 +1,169 @@
+#include "shell/gtk/gtk_shell.h"
+
+#include <cstdio>
+
+#include "shell/gtk/bridge.h"
+#include "shell/gtk/dialogs_gtk.h"
+#include "shell/gtk/local_scheme.h"
+#include "shell/gtk/menu_bar_gtk.h"
+#include "shell/gtk/opener_gtk.h"
+
+namespace ondrel::shell::gtk {
+
+namespace {
+
+void log_line(const std::string& text) { std::fprintf(stderr, "[ondrel] %s\n", text.c_str()); }
+
+GdkPixbuf* pixbuf_from(const Icon& icon) {
+  if (icon.rgba.size() != static_cast<size_t>(icon.width) * icon.height * 4 || icon.width == 0)
+    return nullptr;
+  g_autoptr(GBytes) bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
+  return gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height,
+                                   icon.width * 4);
+}
+
+}  // namespace
+
+GtkShell::GtkShell(Builder builder, Config config, int argc, char** argv)
+    : builder_(std::move(builder)),
+      config_(std::move(config)),
+      program_(argc > 0 ? argv[0] : "ondrel"),
+      app_(gtk_application_new(config_.identifier.c_str(), G_APPLICATION_HANDLES_OPEN)),
+      dialogs_(make_dialogs()),
+      opener_(make_opener()) {
+  g_signal_connect(app_.get(), "activate", G_CALLBACK(on_activate), this);
+  g_signal_connect(app_.get(), "open", G_CALLBACK(on_open), this);
+  g_signal_connect(app_.get(), "shutdown", G_CALLBACK(on_shutdown), this);
+}
+
+GtkShell::~GtkShell() {
+  windows_.clear();
+  g_signal_handlers_disconnect_by_data(app_.get(), this);
+}
+
+int GtkShell::run(RunCallback callback) {
+  callback_ = std::move(callback);
+  auto* app = G_APPLICATION(app_.get());
+  g_autoptr(GError) error = nullptr;
+  bool remote = false;
+  if (!g_application_register(app, nullptr, &error))
+    log_line(std::string("running without single-instance support: ") + error->message);
+  else
+    remote = g_application_get_is_remote(app);
+  // A second launch hands its documents to the running instance (as "open",
+  // or "activate" when there are none) and ends; the first one runs with no
+  // documents on GApplication's command line, since it already took its own.
+  std::vector<char*> argv{program_.data()};
+  if (remote)
+    for (auto& document : builder_.documents) argv.push_back(document.data());
+  argv.push_back(nullptr);
+  return g_application_run(app, static_cast<int>(argv.size() - 1), argv.data());
+}
+
+void GtkShell::on_activate(GApplication*, gpointer data) {
+  auto* self = static_cast<GtkShell*>(data);
+  if (self->set_up_) return self->present_windows();
+  self->set_up_ = true;
+  if (!self->config_.default_window_icon.rgba.empty()) {
+    g_autoptr(GdkPixbuf) icon = pixbuf_from(self->config_.default_window_icon);
+    if (icon) gtk_window_set_default_icon(icon);
+  }
+  self->context_ = GObjectPtr<WebKitWebContext>(webkit_web_context_new());
+  register_local_scheme(self->context_.get(), "ondrel", self->config_.packed_assets);
+  if (self->builder_.setup) {
+    Status status = self->builder_.setup(*self);
+    if (!status.ok()) {
+      // The set-up step decides how a failure ends the process; if it
+      // returns, stop the loop with a failure status.
+      log_line("set-up failed: " + status.message());
+      g_application_quit(G_APPLICATION(self->app_.get()));
+      return;
+    }
+  }
+  self->emit(event::Ready{});
+}
+
+void GtkShell::on_open(GApplication*, GFile** files, gint count, gchar*, gpointer data) {
+  auto* self = static_cast<GtkShell*>(data);
+  event::DocumentsOpened opened;
+  for (gint i = 0; i < count; ++i) {
+    g_autofree char* uri = g_file_get_uri(files[i]);
+    opened.urls.emplace_back(uri);
+  }
+  self->present_windows();
+  self->emit(opened);
+}
+
+void GtkShell::on_shutdown(GApplication*, gpointer data) {
+  static_cast<GtkShell*>(data)->emit(event::Exit{});
+}
+
+void GtkShell::present_windows() {
+  for (auto& [label, window] : windows_) window->request_focus();
+}
+
+void GtkShell::emit(const AppEvent& event) {
+  if (callback_) callback_(*this, event);
+}
+
+std::shared_ptr<Window> GtkShell::window(std::string_view label) {
+  auto it = windows_.find(label);
+  if (it == windows_.end() || !it->second->is_open()) return nullptr;
+  return it->second;
+}
+
+Result<std::shared_ptr<Window>> GtkShell::create_window(const WindowSpec& spec) {
+  using R = Result<std::shared_ptr<Window>>;
+  if (!context_) return R::failure("the application is not running");
+  if (windows_.contains(spec.label))
+    return R::failure("a window labelled '" + spec.label + "' already exists");
+  GObjectPtr<WebKitUserContentManager> manager(create_bridge_content_manager(
+      spec.label, [this](CommandCall call) { handle_call(std::move(call)); }));
+  std::string label = spec.label;
+  auto window = std::make_shared<WebWindow>(app_.get(), context_.get(), manager.get(), spec,
+                                            [this, label] {
+                                              emit(event::ExitRequested{});
+                                              windows_.erase(label);
+                                            });
+  windows_.emplace(spec.label, window);
+  return std::shared_ptr<Window>(window);
+}
+
+Status GtkShell::set_menu_bar(const MenuBar& bar) {
+  return install_menu_bar(app_.get(), bar, [this](const std::string& id) {
+    auto listeners = menu_listeners_;
+    for (auto& listener : listeners) listener(*this, id);
+  });
+}
+
+void GtkShell::add_menu_listener(MenuListener listener) {
+  menu_listeners_.push_back(std::move(listener));
+}
+
+void GtkShell::quit() {
+  emit(event::ExitRequested{});
+  g_application_quit(G_APPLICATION(app_.get()));
+}
+
+void GtkShell::handle_call(CommandCall call) {
+  bool is_facility_operation = call.name.find(':') != std::string::npos;
+  if (!is_facility_operation && builder_.command_handler &&
+      builder_.command_handler(*this, call))
+    return;
+  call.reply.reject("Command " + call.name + " not found");
+}
+
+}  // namespace ondrel::shell::gtk
+
+namespace ondrel::shell {
+
+Result<std::unique_ptr<Application>> build_application(Builder builder, Config config, int argc,
+                                                       char** argv) {
+  using R = Result<std::unique_ptr<Application>>;
+  if (!g_application_id_is_valid(config.identifier.c_str()))
+    return R::failure("invalid application identifier '" + config.identifier + "'");
+  return R(std::make_unique<gtk::GtkShell>(std::move(builder), std::move(config), argc, argv));
+}
+
+
+}  // namespace ondrel::shell

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/builder.h"
+#include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/thread_pool_tasks.h"
+#include "shell/gtk/web_window.h"
+
+namespace ondrel::shell::gtk {
+
+// The GTK back end: one GtkApplication (unique per identifier), its web-view
+// windows by label, and the services commands reach through App.
+class GtkShell final : public App, public Application {
+ public:
+  GtkShell(Builder builder, Config config, int argc, char** argv);
+  ~GtkShell() override;
+
+  int run(RunCallback callback) override;
+
+  std::shared_ptr<Window> window(std::string_view label) override;
+  Result<std::shared_ptr<Window>> create_window(const WindowSpec& spec) override;
+  Status set_menu_bar(const MenuBar& bar) override;
+  void add_menu_listener(MenuListener listener) override;
+  StateRegistry& state() override { return builder_.state; }
+  Dialogs& dialogs() override { return *dialogs_; }
+  Opener& opener() override { return *opener_; }
+  TaskRuntime& tasks() override { return tasks_; }
+  void quit() override;
+
+ private:
+  static void on_activate(GApplication* app, gpointer self);
+  static void on_open(GApplication* app, GFile** files, gint count, gchar* hint, gpointer self);
+  static void on_shutdown(GApplication* app, gpointer self);
+  void emit(const AppEvent& event);
+  void handle_call(CommandCall call);
+  void present_windows();
+
+  Builder builder_;
+  Config config_;
+  std::string program_;
+  GObjectPtr<GtkApplication> app_;
+  GObjectPtr<WebKitWebContext> context_;
+  std::map<std::string, std::shared_ptr<WebWindow>, std::less<>> windows_;
+  std::vector<MenuListener> menu_listeners_;
+  std::unique_ptr<Dialogs> dialogs_;
+  std::unique_ptr<Opener> opener_;
+  ThreadPoolTasks tasks_;
+  RunCallback callback_;
+  bool set_up_ = false;
+};
+
+}  // namespace ondrel::shell::gtk

@@ -1,0 +1,28 @@
+#include "shell/gtk/key_order.h"
+
+namespace ondrel::shell::gtk {
+
+namespace {
+
+bool is_reserved_for_application(const GdkEventKey* event) {
+  auto mods = event->state & gtk_accelerator_get_default_mod_mask();
+  return mods == GDK_CONTROL_MASK && gdk_keyval_to_lower(event->keyval) == GDK_KEY_q;
+}
+
+gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer) {
+  auto* window = GTK_WINDOW(widget);
+  if (is_reserved_for_application(event) && gtk_window_activate_key(window, event)) return TRUE;
+  // WebKit takes the key, asks the page, and sends it here again when the
+  // page did not consume it; that second pass declines and reaches the
+  // accelerators. Returning FALSE would bounce the key between GTK and WebKit.
+  if (!gtk_window_propagate_key_event(window, event)) gtk_window_activate_key(window, event);
+  return TRUE;
+}
+
+}  // namespace
+
+void install_page_first_key_order(GtkWindow* window) {
+  g_signal_connect(window, "key-press-event", G_CALLBACK(on_key_press), nullptr);
+}
+
+}  // namespace ondrel::shell::gtk

@@ -1,0 +1,25 @@
+#include "shell/gtk/main_thread.h"
+
+#include <glib.h>
+
+#include <memory>
+
+namespace ondrel::shell::gtk {
+
+namespace {
+
+gboolean run_once(gpointer data) {
+  (*static_cast<std::function<void()>*>(data))();
+  return G_SOURCE_REMOVE;
+}
+
+void destroy(gpointer data) { std::unique_ptr<std::function<void()>>(static_cast<std::function<void()>*>(data)); }
+
+}  // namespace
+
+void invoke_on_main(std::function<void()> work) {
+  auto boxed = std::make_unique<std::function<void()>>(std::move(work));
+  g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_once, boxed.release(), destroy);
+}
+
+}  // namespace ondrel::shell::gtk

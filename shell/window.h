@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "core/status.h"
+
+namespace ondrel::shell {
+
+struct WindowSpec {
+  std::string label;
+  std::string url;  // absolute address the web view loads
+  std::string title;
+  double width = 800, height = 600;          // inner size, logical pixels
+  double min_width = 0, min_height = 0;      // inner size, logical pixels
+};
+
+// A top-level window with its single web view. Handles stay valid after the
+// window is closed; operations on a closed window fail or do nothing.
+class Window {
+ public:
+  virtual ~Window() = default;
+  virtual const std::string& label() const = 0;
+  virtual bool is_open() const = 0;
+
+  virtual Status set_title(const std::string& title) = 0;
+  virtual std::string title() const = 0;
+  // Asks for keyboard focus and to come to the front; the answer is not known.
+  virtual void request_focus() = 0;
+
+  // Hands a script to the page currently shown and returns at once; only a
+  // failure to deliver it is reported.
+  virtual Status evaluate_script(std::string script) = 0;
+  virtual std::string current_url() const = 0;
+
+  virtual bool is_devtools_open() const = 0;
+  virtual void open_devtools() = 0;
+  virtual void close_devtools() = 0;
+};
+
+}  // namespace ondrel::shell

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "app/app_url.h"
+#include "app/start_address.h"
+
+using ondrel::app::app_url;
+using ondrel::app::start_address;
+
+namespace {
+
+// Sets ONDREL_APP_URL for one test and restores it afterwards.
+class AppUrlEnv {
+ public:
+  explicit AppUrlEnv(const char* value) {
+    if (const char* old = getenv("ONDREL_APP_URL")) old_ = old;
+    value ? setenv("ONDREL_APP_URL", value, 1) : unsetenv("ONDREL_APP_URL");
+  }
+  ~AppUrlEnv() { old_ ? setenv("ONDREL_APP_URL", old_->c_str(), 1) : unsetenv("ONDREL_APP_URL"); }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+struct Case {
+  const char* env;  // nullptr: unset
+  const char* base;
+  const char* address;  // nullptr: start-up stops
+};
+
+class StartAddressTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(StartAddressTest, FromEnvironment) {
+  const Case& c = GetParam();
+  AppUrlEnv env(c.env);
+  EXPECT_EQ(app_url(), c.base);
+  auto address = start_address(app_url());
+  if (c.address) {
+    ASSERT_TRUE(address.ok()) << address.message();
+    EXPECT_EQ(address.value(), c.address);
+  } else {
+    EXPECT_FALSE(address.ok());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartAddressTest,
+    ::testing::Values(
+        Case{nullptr, "http://localhost:3000", "http://localhost:3000/dashboard"},
+        Case{"https://docs.example.com/", "https://docs.example.com/",
+             "https://docs.example.com/dashboard"},
+        Case{"https://docs.example.com///", "https://docs.example.com///",
+             "https://docs.example.com/dashboard"},
+        Case{"https://example.com/suite/", "https://example.com/suite/",
+             "https://example.com/suite/dashboard"},
+        Case{"https://example.com/?q=1", "https://example.com/?q=1",
+             "https://example.com/?q=1/dashboard"},
+        Case{" https://example.com", " https://example.com", nullptr},
+        Case{"", "", nullptr}, Case{"/app", "/app", nullptr},
+        Case{"localhost:3000", "localhost:3000", "localhost:3000/dashboard"},
+        Case{"\xFF\xFE", "http://localhost:3000", "http://localhost:3000/dashboard"}));
+
+TEST(StartAddress, EmptyBaseNamesTheParseError) {
+  auto address = start_address("");
+  ASSERT_FALSE(address.ok());
+  EXPECT_EQ(address.message(), "relative URL without a base");
+}
+
+TEST(StartAddress, HttpWithoutHostIsRefused) {
+  EXPECT_FALSE(start_address("http://").ok());
+}
+
+}  // namespace
