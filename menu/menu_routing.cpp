@@ -1,0 +1,58 @@
+#include "menu/menu_routing.h"
+
+#include <array>
+#include <string_view>
+
+#include "app/app_url.h"
+#include "menu/page_dispatch.h"
+
+namespace ondrel::menu {
+namespace {
+
+struct PageEventRoute {
+  std::string_view id;
+  std::string_view detail;
+};
+
+constexpr std::array<PageEventRoute, 8> kPageEvents{{
+    {"file:new", "new"},
+    {"file:open", "open"},
+    {"file:save", "save"},
+    {"file:save-as", "save-as"},
+    {"file:print", "print"},
+    {"view:zoom-in", "zoom-in"},
+    {"view:zoom-out", "zoom-out"},
+    {"view:zoom-reset", "zoom-reset"},
+}};
+
+void reload(shell::App& app) {
+  // The page reloads whatever address it shows now, not the start address.
+  if (auto window = main_window(app)) (void)run_page_script(*window, "window.location.reload();");
+}
+
+void toggle_devtools(shell::App& app) {
+  auto window = main_window(app);
+  if (!window) return;
+  if (window->is_devtools_open())
+    window->close_devtools();
+  else
+    window->open_devtools();
+}
+
+void open_site(shell::App& app) {
+  // Menu commands are fire-and-forget: a launcher failure is not shown.
+  (void)app.opener().open_url(app::app_url());
+}
+
+}  // namespace
+
+void handle_menu_event(shell::App& app, const std::string& id) {
+  for (const auto& route : kPageEvents) {
+    if (id == route.id) return dispatch_page_event(app, route.detail);
+  }
+  if (id == "view:reload") return reload(app);
+  if (id == "view:devtools") return toggle_devtools(app);
+  if (id == "help:site") return open_site(app);
+}
+
+}  // namespace ondrel::menu
