@@ -138,7 +138,8 @@ Status fill_and_rename(TempFile& temp, const std::string& target,
     if (Status s = copy_attributes(temp.fd.get(), *old); !s) return s;
   }
   if (Status s = write_all(temp.fd.get(), bytes); !s) return s;
-  if (::fsync(temp.fd.get()) != 0) return os_failure(errno);
+  // EINVAL: a file system that has nothing to flush (it cannot sync at all).
+  if (::fsync(temp.fd.get()) != 0 && errno != EINVAL) return os_failure(errno);
   temp.fd.reset();
   if (::rename(temp.path.c_str(), target.c_str()) != 0) {
     rename_errno = errno;
