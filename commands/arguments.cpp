@@ -130,7 +130,8 @@ std::string invalid_type(const Element& v, const char* expected) {
 // The DOM parser validates the whole text up front, so an ill-formed text
 // fails every key alike. Two kinds of text that look valid count as
 // ill-formed: a "\u" escape of a lone surrogate (it has no UTF-8 form) and a
-// number beyond the range of 64-bit integers and doubles.
+// number beyond the range of 64-bit integers and doubles. Of a key given
+// twice, the first value counts.
 struct Arguments::Parsed {
   bool bytes_payload = false;
   simdjson::dom::parser parser;
