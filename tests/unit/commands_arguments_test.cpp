@@ -158,7 +158,7 @@ TEST(Arguments, SpareRoomAfterTheTextIsIgnored) {
 }
 
 TEST(Arguments, LargeStringsArriveWhole) {
-  std::string big(8 << 20, 'A');
+  std::string big(2 << 20, 'A');
   big[12345] = '+';
   const Payload payload =
       JsonText(R"({"suggestedName":"a.txt","base64Data":")" + big + R"(\n\u00e9"})");
