@@ -228,13 +228,15 @@ class BarBuilder {
     remove_previous_actions();
     for (const auto& action : actions_)
       g_action_map_add_action(G_ACTION_MAP(app_), G_ACTION(action.get()));
+    // Installing the bar also sets each item's "accel" attribute as its only
+    // accelerator; the full lists come after it.
+    gtk_application_set_menubar(app_, G_MENU_MODEL(bar_.get()));
     for (const auto& [detailed, accels] : accels_) {
       std::vector<const char*> list;
       for (const auto& a : accels) list.push_back(a.c_str());
       list.push_back(nullptr);
       gtk_application_set_accels_for_action(app_, detailed.c_str(), list.data());
     }
-    gtk_application_set_menubar(app_, G_MENU_MODEL(bar_.get()));
   }
 
  private:
