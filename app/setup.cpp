@@ -1,6 +1,8 @@
 #include "app/setup.h"
 
 #include "config/build_config.h"
+#include "menu/menu_bar.h"
+#include "menu/menu_routing.h"
 
 namespace ondrel::app {
 
@@ -20,6 +22,9 @@ Status set_up(shell::App& app, const std::string& address) {
   auto window = app.create_window(main_window_spec(address));
   if (!window.ok()) return Status::failure(window.message());
   window.value()->request_focus();
+  if (Status installed = app.set_menu_bar(menu::build_menu_bar()); !installed.ok())
+    return installed;
+  app.add_menu_listener(menu::handle_menu_event);
   return Status::success();
 }
 

@@ -41,8 +41,8 @@ TEST_F(CommandLineTest, DashArgumentsAreSkippedWithoutAFileTest) {
 }
 
 TEST_F(CommandLineTest, DirectoryAndMissingFileAreSkippedFirstRegularFileWins) {
-  auto args = std::vector<std::string>{path("folder"), path("missing.txt"), path("a.txt"),
-                                       path("b.txt")};
+  auto args =
+      std::vector<std::string>{path("folder"), path("missing.txt"), path("a.txt"), path("b.txt")};
   EXPECT_EQ(initial_pending_document(args), path("a.txt"));
   EXPECT_EQ(documents_on_command_line(args),
             (std::vector<std::string>{path("a.txt"), path("b.txt")}));

@@ -45,20 +45,20 @@ TEST_P(StartAddressTest, FromEnvironment) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartAddressTest,
-    ::testing::Values(
-        Case{nullptr, "http://localhost:3000", "http://localhost:3000/dashboard"},
-        Case{"https://docs.example.com/", "https://docs.example.com/",
-             "https://docs.example.com/dashboard"},
-        Case{"https://docs.example.com///", "https://docs.example.com///",
-             "https://docs.example.com/dashboard"},
-        Case{"https://example.com/suite/", "https://example.com/suite/",
-             "https://example.com/suite/dashboard"},
-        Case{"https://example.com/?q=1", "https://example.com/?q=1",
-             "https://example.com/?q=1/dashboard"},
-        Case{" https://example.com", " https://example.com", nullptr},
-        Case{"", "", nullptr}, Case{"/app", "/app", nullptr},
-        Case{"localhost:3000", "localhost:3000", "localhost:3000/dashboard"},
-        Case{"\xFF\xFE", "http://localhost:3000", "http://localhost:3000/dashboard"}));
+    ::testing::Values(Case{nullptr, "http://localhost:3000", "http://localhost:3000/dashboard"},
+                      Case{"https://docs.example.com/", "https://docs.example.com/",
+                           "https://docs.example.com/dashboard"},
+                      Case{"https://docs.example.com///", "https://docs.example.com///",
+                           "https://docs.example.com/dashboard"},
+                      Case{"https://example.com/suite/", "https://example.com/suite/",
+                           "https://example.com/suite/dashboard"},
+                      Case{"https://example.com/?q=1", "https://example.com/?q=1",
+                           "https://example.com/?q=1/dashboard"},
+                      Case{" https://example.com", " https://example.com", nullptr},
+                      Case{"", "", nullptr}, Case{"/app", "/app", nullptr},
+                      Case{"localhost:3000", "localhost:3000", "localhost:3000/dashboard"},
+                      Case{"\xFF\xFE", "http://localhost:3000",
+                           "http://localhost:3000/dashboard"}));
 
 TEST(StartAddress, EmptyBaseNamesTheParseError) {
   auto address = start_address("");
@@ -66,8 +66,6 @@ TEST(StartAddress, EmptyBaseNamesTheParseError) {
   EXPECT_EQ(address.message(), "relative URL without a base");
 }
 
-TEST(StartAddress, HttpWithoutHostIsRefused) {
-  EXPECT_FALSE(start_address("http://").ok());
-}
+TEST(StartAddress, HttpWithoutHostIsRefused) { EXPECT_FALSE(start_address("http://").ok()); }
 
 }  // namespace
