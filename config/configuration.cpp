@@ -2,6 +2,7 @@
 
 #include "config/build_config.h"
 #include "config/packed_assets.h"
+#include "config/permissions.h"
 
 namespace ondrel::config {
 
@@ -15,6 +16,8 @@ shell::Config make_configuration() {
   config.package = {std::string(kProductName), {0, 1, 0}, std::string(kAuthors),
                     std::string(kDescription)};
   config.packed_assets = packed_assets();
+  config.directories = app_directories(kIdentifier);
+  config.permissions = make_permission_set(config.directories);
   return config;
 }
 

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "shell/app_directories.h"
+#include "shell/permission_check.h"
+
 namespace ondrel::shell {
 
 struct SemanticVersion {
@@ -37,6 +40,9 @@ struct Config {
   Icon default_window_icon;
   // Request path -> Brotli-compressed contents, served on the local origin.
   std::map<std::string, std::vector<std::uint8_t>> packed_assets;
+  AppDirectories directories;
+  // What the pages may call among the shell's facility operations.
+  PermissionSet permissions;
 };
 
 }  // namespace ondrel::shell

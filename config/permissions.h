@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/app_directories.h"
+#include "shell/permission_check.h"
+
+namespace ondrel::config {
+
+// The facility operations the main window's pages may call, as
+// "<facility>:<operation>", grouped by facility.
+const std::vector<std::string_view>& granted_operations();
+
+// The file-system allow list with its directory variables ($APPCONFIG,
+// $APPDATA, $APPLOCALDATA, $APPCACHE, $APPLOG): each directory by itself,
+// then each again followed by each with everything below it.
+const std::vector<std::string_view>& fs_scope_patterns();
+
+// The opener's URL allow list.
+const std::vector<std::string_view>& opener_scope_patterns();
+
+// The five application directories of `identifier`, from the XDG base
+// directories as GLib reads them. The log directory is
+// $XDG_STATE_HOME/<identifier>/logs: logs are state, not configuration or data.
+shell::AppDirectories app_directories(std::string_view identifier);
+
+// The one grant: window "main"; the local, production and development
+// origins; the granted operations; the scopes with the variables expanded.
+shell::PermissionSet make_permission_set(const shell::AppDirectories& directories);
+
+// Replaces a leading directory variable of `pattern`; unknown ones stay.
+std::string expand_directory_variable(std::string_view pattern,
+                                      const shell::AppDirectories& directories);
+
+}  // namespace ondrel::config
