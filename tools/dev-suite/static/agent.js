@@ -1,0 +1,73 @@
+// Remote control of a page for the e2e tests (served only in test mode).
+//
+// Loaded first in <head>, so its listeners exist from the start of the document.
+// The page registers under the name given by the query parameter "agent" ("main" by
+// default), reports to POST /__report ({agent, kind, ...}), and long-polls
+// /__agent/next for scripts. Each script runs as the body of an async function; its
+// outcome goes to /__agent/result as {id, ok, value} or {id, ok: false, error}, where
+// error is String(e) for an Error and the rejection value as given otherwise.
+(() => {
+  if (window.__agent) return;
+  const name = new URLSearchParams(location.search).get("agent") || "main";
+  const instance = `${Date.now().toString(36)}-${Math.random().toString(36).slice(2)}`;
+  const AsyncFunction = Object.getPrototypeOf(async () => {}).constructor;
+
+  const post = (path, value) =>
+    fetch(path, {
+      method: "POST",
+      headers: { "Content-Type": "text/plain;charset=UTF-8" },
+      body: JSON.stringify(value),
+    });
+
+  const report = (kind, data = {}) =>
+    post("/__report", Object.assign({ agent: name, kind }, data)).catch(() => {});
+
+  window.__agent = { name, instance, report };
+
+  window.addEventListener("ondrel:menu", (event) => report("menu", { detail: event.detail }));
+  window.addEventListener("load", () =>
+    report("loaded", { href: location.href, title: document.title }),
+  );
+
+  const outcome = (id, ok, payload) => {
+    const result = ok ? { id, ok, value: payload === undefined ? null : payload } : { id, ok, error: payload === undefined ? null : payload };
+    try {
+      return JSON.stringify(result);
+    } catch (e) {
+      return JSON.stringify({ id, ok: false, error: `result is not JSON: ${String(e)}` });
+    }
+  };
+
+  async function run(job) {
+    let body;
+    try {
+      body = outcome(job.id, true, await new AsyncFunction(job.script)());
+    } catch (e) {
+      body = outcome(job.id, false, e instanceof Error ? String(e) : e);
+    }
+    for (let attempt = 0; attempt < 3; attempt++) {
+      try {
+        await fetch("/__agent/result", { method: "POST", headers: { "Content-Type": "text/plain;charset=UTF-8" }, body });
+        return;
+      } catch (e) {
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+    }
+  }
+
+  async function poll() {
+    const url = `/__agent/next?agent=${encodeURIComponent(name)}&instance=${instance}`;
+    for (;;) {
+      let response;
+      try {
+        response = await fetch(url, { cache: "no-store" });
+      } catch (e) {
+        await new Promise((resolve) => setTimeout(resolve, 200));
+        continue;
+      }
+      if (response.status === 409) return; // a newer page has this name now
+      if (response.status === 200) run(await response.json()); // not awaited: scripts may overlap
+    }
+  }
+  poll();
+})();
