@@ -1,0 +1,77 @@
+#include "commands/window_commands.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "app/app_url.h"
+#include "commands/external_url.h"
+#include "config/build_config.h"
+#include "core/json_writer.h"
+#include "core/utf8.h"
+#include "menu/page_dispatch.h"
+
+namespace ondrel::commands {
+namespace {
+
+constexpr char kWindowMissing[] = "window_missing";
+constexpr char kRefusedUrl[] = "허용되지 않는 주소입니다: ";
+constexpr std::string_view kCookieName = "better-auth.session_token";
+constexpr std::string_view kCookieAttributes = "; Path=/; SameSite=Lax; Max-Age=2592000";
+
+// One diagnostic line on standard error, written in one piece.
+void log_line(std::string_view text) {
+  std::string line = "[ondrel] ";
+  line.append(text).push_back('\n');
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+std::string window_title_for(std::string_view title) {
+  const std::string valid = core::utf8_lossy(title);
+  const std::string_view trimmed = core::trim_white_space(valid);
+  if (trimmed.empty()) return std::string(config::kProductName);
+  return std::string(trimmed) + " \u2014 " + std::string(config::kProductName);
+}
+
+std::string without_quotation_marks(std::string_view token) {
+  std::string out;
+  out.reserve(token.size());
+  for (char c : token)
+    if (c != '"') out.push_back(c);
+  return out;
+}
+
+std::string session_cookie_script(std::string_view token, std::string_view base_url) {
+  std::string cookie(kCookieName);
+  cookie.append("=").append(without_quotation_marks(token)).append(kCookieAttributes);
+  std::string dashboard(base_url);
+  dashboard.append("/dashboard");
+  return "document.cookie = " + core::script_string_literal(cookie) +
+         "; window.location.href = " + core::script_string_literal(dashboard) + ";";
+}
+
+}  // namespace
+
+Status set_window_title(shell::App& app, const std::string& title) {
+  auto window = menu::main_window(app);
+  if (!window) return Status::failure(kWindowMissing);
+  return window->set_title(window_title_for(title));
+}
+
+Status open_external(shell::App& app, const std::string& url) {
+  log_line("open_external requested: " + url);
+  Status status =
+      is_launchable_url(url) ? app.opener().open_url(url) : Status::failure(kRefusedUrl + url);
+  if (status.ok())
+    log_line("open_external ok");
+  else
+    log_line("open_external failed: " + status.message());
+  return status;
+}
+
+Status set_session_cookie(shell::App& app, const std::string& token) {
+  auto window = menu::main_window(app);
+  if (!window) return Status::failure(kWindowMissing);
+  return menu::run_page_script(*window, session_cookie_script(token, app::app_url()));
+}
+
+}  // namespace ondrel::commands
