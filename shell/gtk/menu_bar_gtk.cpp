@@ -228,9 +228,9 @@ class BarBuilder {
     remove_previous_actions();
     for (const auto& action : actions_)
       g_action_map_add_action(G_ACTION_MAP(app_), G_ACTION(action.get()));
-    // Installing the bar also sets each item's "accel" attribute as its only
+    show_bar();
+    // Installing a bar also sets each item's "accel" attribute as its only
     // accelerator; the full lists come after it.
-    gtk_application_set_menubar(app_, G_MENU_MODEL(bar_.get()));
     for (const auto& [detailed, accels] : accels_) {
       std::vector<const char*> list;
       for (const auto& a : accels) list.push_back(a.c_str());
@@ -240,6 +240,31 @@ class BarBuilder {
   }
 
  private:
+  // GTK 3 windows read the application's bar only when they are realised or
+  // the shell's menubar setting changes, and keep that model. So the first
+  // bar becomes the application's for good, existing windows are told to
+  // read it, and later bars replace its items in place.
+  void show_bar() {
+    static constexpr char kBarKey[] = "ondrel-menu-bar";
+    auto* shown = static_cast<GMenu*>(g_object_get_data(G_OBJECT(app_), kBarKey));
+    if (shown != nullptr && gtk_application_get_menubar(app_) == G_MENU_MODEL(shown)) {
+      g_menu_remove_all(shown);
+      GMenuModel* model = G_MENU_MODEL(bar_.get());
+      for (int i = 0; i < g_menu_model_get_n_items(model); ++i) {
+        GObjectPtr<GMenuItem> item(g_menu_item_new_from_model(model, i));
+        g_menu_append_item(shown, item.get());
+      }
+      return;
+    }
+    g_object_set_data_full(G_OBJECT(app_), kBarKey, g_object_ref(bar_.get()), g_object_unref);
+    gtk_application_set_menubar(app_, G_MENU_MODEL(bar_.get()));
+    for (GList* l = gtk_application_get_windows(app_); l != nullptr; l = l->next) {
+      if (GTK_IS_APPLICATION_WINDOW(l->data))
+        g_object_notify(G_OBJECT(gtk_widget_get_settings(GTK_WIDGET(l->data))),
+                        "gtk-shell-shows-menubar");
+    }
+  }
+
   // A separator ends a section; empty sections (doubled separators) vanish.
   static void close_section(GMenu* menu, GObjectPtr<GMenu>& section) {
     if (g_menu_model_get_n_items(G_MENU_MODEL(section.get())) == 0) return;
