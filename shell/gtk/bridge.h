@@ -20,4 +20,9 @@ using CallReceiver = std::function<void(CommandCall call)>;
 WebKitUserContentManager* create_bridge_content_manager(const std::string& label,
                                                         CallReceiver receiver);
 
+// Ties the bridge of `view`'s content manager to `view`: every call is checked
+// against, and carries, the address this view shows. Call it once right after
+// creating the view; until then every call is refused.
+void bind_bridge_web_view(WebKitWebView* view);
+
 }  // namespace ondrel::shell::gtk

@@ -1,5 +1,6 @@
 #include "shell/gtk/web_window.h"
 
+#include "shell/gtk/bridge.h"
 #include "shell/gtk/key_order.h"
 
 namespace ondrel::shell::gtk {
@@ -31,6 +32,7 @@ WebWindow::WebWindow(GtkApplication* app, WebKitWebContext* context,
   gtk_window_set_geometry_hints(window_, nullptr, &hints, GDK_HINT_MIN_SIZE);
 
   view_ = make_web_view(context, content_manager);
+  bind_bridge_web_view(view_);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   install_page_first_key_order(window_);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);

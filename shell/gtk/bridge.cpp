@@ -1,0 +1,152 @@
+#include "shell/gtk/bridge.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/base64.h"
+#include "shell/gtk/bridge_reply.h"
+#include "shell/gtk/bridge_scripts.h"
+#include "shell/gtk/bridge_stamp.h"
+
+namespace ondrel::shell::gtk {
+namespace {
+
+constexpr char kBridgeKey[] = "ondrel-bridge";
+// The JSON reader reads up to 64 bytes past the end of a text; with that much
+// spare capacity it parses the arguments in place instead of copying them.
+constexpr std::size_t kJsonReadPadding = 64;
+
+// The bridge of one web view, owned by its content manager.
+struct Bridge {
+  std::string label;
+  CallReceiver receiver;
+  GWeakRef view;  // the web view whose address calls are checked against
+
+  Bridge(std::string l, CallReceiver r) : label(std::move(l)), receiver(std::move(r)) {
+    g_weak_ref_init(&view, nullptr);
+  }
+  ~Bridge() { g_weak_ref_clear(&view); }
+};
+
+void free_bridge(gpointer data) { std::unique_ptr<Bridge>(static_cast<Bridge*>(data)); }
+
+// A string member of the forwarder's message, byte for byte (a JS string may
+// hold NUL characters, which a C string would cut off).
+std::optional<std::string> string_member(JSCValue* message, const char* name,
+                                         std::size_t spare_capacity = 0) {
+  g_autoptr(JSCValue) value = jsc_value_object_get_property(message, name);
+  if (!value || !jsc_value_is_string(value)) return std::nullopt;
+  g_autoptr(GBytes) bytes = jsc_value_to_string_as_bytes(value);
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  std::string text;
+  text.reserve(size + spare_capacity);
+  text.append(data ? data : "", size);
+  return text;
+}
+
+struct Message {
+  std::string name, kind, payload, origin, href;
+};
+
+std::optional<Message> read_message(JSCValue* value) {
+  if (!jsc_value_is_object(value)) return std::nullopt;
+  auto name = string_member(value, "name");
+  auto kind = string_member(value, "kind");
+  // Spare room lets the JSON reader parse the arguments where they lie.
+  auto payload = string_member(value, "payload", kJsonReadPadding);
+  auto origin = string_member(value, "origin");
+  auto href = string_member(value, "href");
+  if (!name || !kind || !payload || !origin || !href) return std::nullopt;
+  return Message{std::move(*name), std::move(*kind), std::move(*payload), std::move(*origin),
+                 std::move(*href)};
+}
+
+std::optional<Payload> arguments_of(Message& message) {
+  if (message.kind == "json") return Payload(std::move(message.payload));
+  if (message.kind != "bytes") return std::nullopt;
+  auto bytes = core::base64_decode(message.payload);
+  if (!bytes.ok()) return std::nullopt;
+  return Payload(std::move(bytes.value()));
+}
+
+// The address of the bridge's web view, or empty when it is gone.
+std::string view_uri(Bridge& bridge) {
+  g_autoptr(WebKitWebView) view = WEBKIT_WEB_VIEW(g_weak_ref_get(&bridge.view));
+  const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
+  return uri ? uri : "";
+}
+
+gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
+                           WebKitScriptMessageReply* script_reply, gpointer data) {
+  auto& bridge = *static_cast<Bridge*>(data);
+  CommandCall call;
+  call.reply = Reply(make_script_reply_sink(script_reply, jsc_value_get_context(value)));
+
+  auto message = read_message(value);
+  if (!message) {
+    call.reply.reject("invalid page call");
+    return TRUE;
+  }
+  call.name = std::move(message->name);
+  // The page address comes from the web view, never from the page; the
+  // stamp only proves that the sender is the document shown there now.
+  call.page_url = view_uri(bridge);
+  if (call.page_url.empty() || !stamp_matches_view(message->origin, message->href, call.page_url)) {
+    call.reply.reject("Command " + call.name + " not allowed by ACL");
+    return TRUE;
+  }
+  auto args = arguments_of(*message);
+  if (!args) {
+    call.reply.reject("invalid page call");
+    return TRUE;
+  }
+  call.args = std::move(*args);
+  call.window_label = bridge.label;
+  bridge.receiver(std::move(call));
+  return TRUE;
+}
+
+// Injected at document start into the top frame only: frames inside the page
+// get neither the helper nor the forwarder.
+void add_top_frame_script(WebKitUserContentManager* manager, const char* source,
+                          const char* world) {
+  constexpr auto kFrames = WEBKIT_USER_CONTENT_INJECT_TOP_FRAME;
+  constexpr auto kTime = WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START;
+  WebKitUserScript* script =
+      world ? webkit_user_script_new_for_world(source, kFrames, kTime, world, nullptr, nullptr)
+            : webkit_user_script_new(source, kFrames, kTime, nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+  webkit_user_script_unref(script);
+}
+
+}  // namespace
+
+WebKitUserContentManager* create_bridge_content_manager(const std::string& label,
+                                                        CallReceiver receiver) {
+  WebKitUserContentManager* manager = webkit_user_content_manager_new();
+  auto* bridge = std::make_unique<Bridge>(label, std::move(receiver)).release();
+  g_object_set_data_full(G_OBJECT(manager), kBridgeKey, bridge, free_bridge);
+
+  // The forwarder is added first so its listener exists before the page
+  // helper can send anything.
+  add_top_frame_script(manager, kForwarderScript, kBridgeWorld);
+  add_top_frame_script(manager, kPageHelperScript, nullptr);
+
+  // Connected before registering, so no message can arrive unhandled.
+  std::string signal = std::string("script-message-with-reply-received::") + kBridgeHandler;
+  g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_script_message), bridge);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, kBridgeHandler,
+                                                                         kBridgeWorld);
+  return manager;
+}
+
+void bind_bridge_web_view(WebKitWebView* view) {
+  WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
+  auto* bridge =
+      manager ? static_cast<Bridge*>(g_object_get_data(G_OBJECT(manager), kBridgeKey)) : nullptr;
+  if (bridge) g_weak_ref_set(&bridge->view, view);
+}
+
+}  // namespace ondrel::shell::gtk

@@ -1,0 +1,125 @@
+#include "shell/gtk/bridge_scripts.h"
+
+namespace ondrel::shell::gtk {
+
+// Captures the built-ins it uses at document start, so page scripts that run
+// later and replace them cannot break the helper.
+const char kPageHelperScript[] = R"JS((() => {
+  'use strict';
+  const target = window;
+  const dispatch = EventTarget.prototype.dispatchEvent;
+  const listen = EventTarget.prototype.addEventListener;
+  const Custom = CustomEvent;
+  const PromiseCtor = Promise;
+  const stringify = JSON.stringify;
+  const parse = JSON.parse;
+  const isView = ArrayBuffer.isView;
+  const AB = ArrayBuffer;
+  const U8 = Uint8Array;
+  const toBase64 = U8.prototype.toBase64;
+  const fromCharCode = String.fromCharCode;
+  const btoa = window.btoa;
+  const toString = String;
+  const reflectApply = Reflect.apply;
+  const invokeOn = (fn, self, ...args) => reflectApply(fn, self, args);
+  let lastId = 0;
+
+  const base64 = (bytes) => {
+    if (typeof toBase64 === 'function') return invokeOn(toBase64, bytes);
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000)
+      text += reflectApply(fromCharCode, null, invokeOn(U8.prototype.subarray, bytes, i, i + 0x8000));
+    return invokeOn(btoa, window, text);
+  };
+
+  const encode = (args) => {
+    if (args === undefined) return ['json', '{}'];
+    if (args instanceof AB) return ['bytes', base64(new U8(args))];
+    if (isView(args)) return ['bytes', base64(new U8(args.buffer, args.byteOffset, args.byteLength))];
+    const text = stringify(args);
+    if (typeof text !== 'string') throw new TypeError('the arguments cannot be written as JSON');
+    return ['json', text];
+  };
+
+  const messageOf = (error) =>
+    (error !== null && typeof error === 'object' && typeof error.message === 'string') ? error.message : toString(error);
+
+  const invoke = (name, args) => new PromiseCtor((resolve, reject) => {
+    let kind, payload;
+    try {
+      [kind, payload] = encode(args);
+    } catch (error) {
+      reject(messageOf(error));
+      return;
+    }
+    const id = ++lastId;
+    invokeOn(listen, target, 'ondrel-bridge:answer:' + id, (event) => {
+      const detail = event.detail;
+      if (typeof detail !== 'string') {
+        reject(detail !== null && typeof detail === 'object' && typeof detail.message === 'string'
+          ? detail.message : 'invalid answer');
+        return;
+      }
+      let value;
+      try {
+        value = parse(detail);
+      } catch (error) {
+        reject(messageOf(error));
+        return;
+      }
+      resolve(value);
+    }, { once: true });
+    const request = stringify([id, toString(name), kind]) + '\n' + payload;
+    invokeOn(dispatch, target, new Custom('ondrel-bridge:call', { detail: request }));
+  });
+
+  Object.defineProperty(window, '__ONDREL__', {
+    value: Object.freeze({ invoke }),
+    enumerable: false,
+    writable: false,
+    configurable: false,
+  });
+})();
+)JS";
+
+const char kForwarderScript[] = R"JS((() => {
+  'use strict';
+  const handler = window.webkit.messageHandlers.ondrel;
+  const answer = (id, detail) =>
+    window.dispatchEvent(new CustomEvent('ondrel-bridge:answer:' + id, { detail }));
+  const messageOf = (error) =>
+    (error !== null && typeof error === 'object' && typeof error.message === 'string') ? error.message : String(error);
+
+  window.addEventListener('ondrel-bridge:call', (event) => {
+    const request = event.detail;
+    if (typeof request !== 'string') return;
+    const end = request.indexOf('\n');
+    if (end < 0) return;
+    let header;
+    try {
+      header = JSON.parse(request.slice(0, end));
+    } catch (error) {
+      return;
+    }
+    if (!Array.isArray(header) || header.length !== 3) return;
+    const [id, name, kind] = header;
+    if (!Number.isSafeInteger(id) || typeof name !== 'string' || (kind !== 'json' && kind !== 'bytes'))
+      return;
+    const call = {
+      name,
+      kind,
+      payload: request.slice(end + 1),
+      origin: location.origin,
+      href: location.href,
+    };
+    handler.postMessage(call).then(
+      (value) => answer(id, typeof value === 'string' ? value : {
+        message: value !== null && typeof value === 'object' && typeof value.message === 'string'
+          ? value.message : 'call dropped without an answer',
+      }),
+      (error) => answer(id, { message: messageOf(error) }));
+  });
+})();
+)JS";
+
+}  // namespace ondrel::shell::gtk
