@@ -4,6 +4,8 @@
 
 #include "shell/gtk/bridge.h"
 #include "shell/gtk/dialogs_gtk.h"
+#include "shell/gtk/facilities/gtk_facilities.h"
+#include "shell/gtk/facilities/page_glue.h"
 #include "shell/gtk/local_scheme.h"
 #include "shell/gtk/menu_bar_gtk.h"
 #include "shell/gtk/opener_gtk.h"
@@ -31,6 +33,18 @@ GtkShell::GtkShell(Builder builder, Config config, int argc, char** argv)
       app_(gtk_application_new(config_.identifier.c_str(), G_APPLICATION_HANDLES_OPEN)),
       dialogs_(make_dialogs()),
       opener_(make_opener()) {
+  facilities_ = make_gtk_facilities(
+      *this, config_,
+      {[this](std::string_view label) -> std::shared_ptr<WebWindow> {
+         auto it = windows_.find(label);
+         return it != windows_.end() && it->second->is_open() ? it->second : nullptr;
+       },
+       [this] {
+         std::vector<std::string> labels;
+         for (const auto& [label, window] : windows_)
+           if (window->is_open()) labels.push_back(label);
+         return labels;
+       }});
   g_signal_connect(app_.get(), "activate", G_CALLBACK(on_activate), this);
   g_signal_connect(app_.get(), "open", G_CALLBACK(on_open), this);
   g_signal_connect(app_.get(), "shutdown", G_CALLBACK(on_shutdown), this);
@@ -119,12 +133,13 @@ Result<std::shared_ptr<Window>> GtkShell::create_window(const WindowSpec& spec) 
     return R::failure("a window labelled '" + spec.label + "' already exists");
   GObjectPtr<WebKitUserContentManager> manager(create_bridge_content_manager(
       spec.label, [this](CommandCall call) { handle_call(std::move(call)); }));
+  install_page_glue(manager.get(), builder_.facilities);
   std::string label = spec.label;
-  auto window = std::make_shared<WebWindow>(app_.get(), context_.get(), manager.get(), spec,
-                                            [this, label] {
-                                              emit(event::ExitRequested{});
-                                              windows_.erase(label);
-                                            });
+  auto window =
+      std::make_shared<WebWindow>(app_.get(), context_.get(), manager.get(), spec, [this, label] {
+        emit(event::ExitRequested{});
+        windows_.erase(label);
+      });
   windows_.emplace(spec.label, window);
   return std::shared_ptr<Window>(window);
 }
@@ -146,10 +161,8 @@ void GtkShell::quit() {
 }
 
 void GtkShell::handle_call(CommandCall call) {
-  bool is_facility_operation = call.name.find(':') != std::string::npos;
-  if (!is_facility_operation && builder_.command_handler &&
-      builder_.command_handler(*this, call))
-    return;
+  if (call.name.find(':') != std::string::npos) return facilities_->dispatch(std::move(call));
+  if (builder_.command_handler && builder_.command_handler(*this, call)) return;
   call.reply.reject("Command " + call.name + " not found");
 }
 
@@ -164,6 +177,5 @@ Result<std::unique_ptr<Application>> build_application(Builder builder, Config c
     return R::failure("invalid application identifier '" + config.identifier + "'");
   return R(std::make_unique<gtk::GtkShell>(std::move(builder), std::move(config), argc, argv));
 }
-
 
 }  // namespace ondrel::shell

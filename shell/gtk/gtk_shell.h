@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shell/builder.h"
+#include "shell/facilities/dispatcher.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/thread_pool_tasks.h"
 #include "shell/gtk/web_window.h"
@@ -52,6 +53,7 @@ class GtkShell final : public App, public Application {
   std::unique_ptr<Dialogs> dialogs_;
   std::unique_ptr<Opener> opener_;
   ThreadPoolTasks tasks_;
+  std::unique_ptr<FacilityDispatcher> facilities_;
   RunCallback callback_;
   bool set_up_ = false;
 };

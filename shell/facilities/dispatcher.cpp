@@ -1,0 +1,27 @@
+#include "shell/facilities/dispatcher.h"
+
+#include "shell/permission_check.h"
+
+namespace ondrel::shell {
+
+FacilityDispatcher::FacilityDispatcher(App& app, const Config& config)
+    : context_{app, config, resources_, events_} {}
+
+void FacilityDispatcher::add(std::string name, Operation operation) {
+  operations_.insert_or_assign(std::move(name), std::move(operation));
+}
+
+void FacilityDispatcher::dispatch(CommandCall call) {
+  Status admitted = check_operation(context_.config.permissions, call.name,
+                                    Caller{call.window_label, call.page_url});
+  if (!admitted.ok()) return call.reply.reject(admitted.message());
+  auto it = operations_.find(call.name);
+  if (it == operations_.end()) return call.reply.reject("Command " + call.name + " not found");
+  it->second(context_, call);
+}
+
+void reject_unsupported(CommandCall& call) {
+  call.reply.reject(call.name + " is not supported on this platform");
+}
+
+}  // namespace ondrel::shell

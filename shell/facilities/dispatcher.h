@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "shell/app.h"
+#include "shell/command_call.h"
+#include "shell/config.h"
+#include "shell/facilities/events.h"
+#include "shell/facilities/resources.h"
+
+namespace ondrel::shell {
+
+// What a facility operation reaches besides its call.
+struct FacilityContext {
+  App& app;
+  const Config& config;
+  ResourceTable& resources;
+  EventHub& events;
+};
+
+// One facility operation. It answers through call.reply, now or later (it
+// may move the reply into a background task).
+using Operation = std::function<void(FacilityContext& context, CommandCall& call)>;
+
+// Runs the shell's own facility operations, `<facility>:<operation>`, for
+// the pages. Main thread only.
+class FacilityDispatcher {
+ public:
+  FacilityDispatcher(App& app, const Config& config);
+
+  // Registers (or replaces) the operation named `name`.
+  void add(std::string name, Operation operation);
+
+  // Checks the call against the permission set and, when it is admitted,
+  // runs its operation; an admitted name without an operation answers
+  // "Command {} not found".
+  void dispatch(CommandCall call);
+
+ private:
+  FacilityContext context_;
+  ResourceTable resources_;
+  EventHub events_;
+  std::map<std::string, Operation, std::less<>> operations_;
+};
+
+// The answer to an operation that makes no sense on this platform.
+void reject_unsupported(CommandCall& call);
+
+// The operations that need no GTK: application, paths, file system,
+// opener (open_url), shell, file dialogs, events and resources.
+void add_common_operations(FacilityDispatcher& dispatcher);
+
+}  // namespace ondrel::shell

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ondrel::shell {
+
+// Which windows' pages listen for which events. Main thread only.
+class EventHub {
+ public:
+  // A new listener id for `event` in window `label`.
+  std::uint32_t listen(std::string label, std::string event);
+  // False when no such listener exists.
+  bool unlisten(std::string_view event, std::uint32_t id);
+  // Labels of the windows with a listener for `event`, each once, in the
+  // order they first listened.
+  std::vector<std::string> listening_windows(std::string_view event) const;
+
+ private:
+  struct Listener {
+    std::uint32_t id;
+    std::string label;
+    std::string event;
+  };
+  std::vector<Listener> listeners_;
+  std::uint32_t next_ = 1;
+};
+
+// Event names are kept to letters, digits, "-", "/", ":" and "_", so that
+// they are plain DOM event types.
+bool is_valid_event_name(std::string_view name);
+
+// The script that hands an event to a page: a DOM CustomEvent of type
+// `event` on the window, with the JSON value `payload_json` as its detail.
+std::string event_script(std::string_view event, std::string_view payload_json);
+
+}  // namespace ondrel::shell

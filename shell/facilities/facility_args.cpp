@@ -1,0 +1,165 @@
+#include "shell/facilities/facility_args.h"
+
+#include <simdjson.h>
+
+#include <cmath>
+#include <variant>
+
+namespace ondrel::shell {
+
+struct FacilityArgs::Parsed {
+  simdjson::dom::parser parser;
+  simdjson::dom::object object;
+  bool has_object = false;  // false: no arguments were passed at all
+  std::string error;        // set when the payload is not a JSON object
+};
+
+namespace {
+
+using Element = simdjson::dom::element;
+
+}  // namespace
+
+FacilityArgs::FacilityArgs(std::string_view operation, const Payload& payload)
+    : operation_(operation), parsed_(std::make_unique<Parsed>()) {
+  const auto* text = std::get_if<JsonText>(&payload);
+  if (text == nullptr) {
+    parsed_->error = "expected a JSON object, got raw bytes";
+    return;
+  }
+  if (text->empty()) return;  // no arguments: an empty object
+  Element root;
+  if (parsed_->parser.parse(*text).get(root) != simdjson::SUCCESS) {
+    parsed_->error = "the arguments are not valid JSON";
+    return;
+  }
+  if (root.get_object().get(parsed_->object) != simdjson::SUCCESS)
+    parsed_->error = "the arguments are not a JSON object";
+  else
+    parsed_->has_object = true;
+}
+
+FacilityArgs::~FacilityArgs() = default;
+
+std::string FacilityArgs::failure(std::string_view key, std::string_view reason) const {
+  return "invalid args `" + std::string(key) + "` for command `" + operation_ +
+         "`: " + std::string(reason);
+}
+
+namespace {
+
+// The member `key`, or nullopt when it is absent or null.
+std::optional<Element> member(const simdjson::dom::object& object, std::string_view key) {
+  Element value;
+  if (object.at_key(key).get(value) != simdjson::SUCCESS || value.is_null()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+#define ONDREL_ARGS_PREAMBLE(R)                                                 \
+  if (!parsed_->error.empty()) return R::failure(failure(key, parsed_->error)); \
+  auto value = parsed_->has_object ? member(parsed_->object, key) : std::nullopt
+
+Result<std::optional<std::string>> FacilityArgs::optional_string(std::string_view key) {
+  using R = Result<std::optional<std::string>>;
+  ONDREL_ARGS_PREAMBLE(R);
+  if (!value) return R(std::nullopt);
+  std::string_view text;
+  if (value->get_string().get(text) != simdjson::SUCCESS)
+    return R::failure(failure(key, "expected a string"));
+  return R(std::string(text));
+}
+
+Result<std::string> FacilityArgs::string(std::string_view key) {
+  using R = Result<std::string>;
+  auto text = optional_string(key);
+  if (!text.ok()) return R::failure(text.message());
+  if (!text.value()) return R::failure(failure(key, "missing required key"));
+  return R(std::move(*text.value()));
+}
+
+Result<std::optional<bool>> FacilityArgs::optional_bool(std::string_view key) {
+  using R = Result<std::optional<bool>>;
+  ONDREL_ARGS_PREAMBLE(R);
+  if (!value) return R(std::nullopt);
+  bool flag = false;
+  if (value->get_bool().get(flag) != simdjson::SUCCESS)
+    return R::failure(failure(key, "expected a boolean"));
+  return R(flag);
+}
+
+Result<double> FacilityArgs::number(std::string_view key) {
+  using R = Result<double>;
+  ONDREL_ARGS_PREAMBLE(R);
+  if (!value) return R::failure(failure(key, "missing required key"));
+  double number = 0;
+  if (value->get_double().get(number) != simdjson::SUCCESS || !std::isfinite(number))
+    return R::failure(failure(key, "expected a number"));
+  return R(number);
+}
+
+Result<std::uint32_t> FacilityArgs::id(std::string_view key) {
+  using R = Result<std::uint32_t>;
+  auto number = this->number(key);
+  if (!number.ok()) return R::failure(number.message());
+  double n = number.value();
+  if (n < 0 || n > 4294967295.0 || n != std::floor(n))
+    return R::failure(failure(key, "expected a whole number from 0 to 4294967295"));
+  return R(static_cast<std::uint32_t>(n));
+}
+
+Result<std::vector<std::string>> FacilityArgs::string_array(std::string_view key) {
+  using R = Result<std::vector<std::string>>;
+  ONDREL_ARGS_PREAMBLE(R);
+  if (!value) return R::failure(failure(key, "missing required key"));
+  simdjson::dom::array array;
+  if (value->get_array().get(array) != simdjson::SUCCESS)
+    return R::failure(failure(key, "expected an array of strings"));
+  std::vector<std::string> items;
+  for (Element item : array) {
+    std::string_view text;
+    if (item.get_string().get(text) != simdjson::SUCCESS)
+      return R::failure(failure(key, "expected an array of strings"));
+    items.emplace_back(text);
+  }
+  return R(std::move(items));
+}
+
+Result<std::vector<FileFilter>> FacilityArgs::file_filters(std::string_view key) {
+  using R = Result<std::vector<FileFilter>>;
+  ONDREL_ARGS_PREAMBLE(R);
+  std::vector<FileFilter> filters;
+  if (!value) return R(std::move(filters));
+  const char* kShape = "expected an array of {\"name\": string, \"extensions\": [string]}";
+  simdjson::dom::array array;
+  if (value->get_array().get(array) != simdjson::SUCCESS) return R::failure(failure(key, kShape));
+  for (Element item : array) {
+    FileFilter filter;
+    std::string_view name;
+    simdjson::dom::array extensions;
+    if (item["name"].get_string().get(name) != simdjson::SUCCESS ||
+        item["extensions"].get_array().get(extensions) != simdjson::SUCCESS)
+      return R::failure(failure(key, kShape));
+    filter.name = name;
+    for (Element extension : extensions) {
+      std::string_view text;
+      if (extension.get_string().get(text) != simdjson::SUCCESS)
+        return R::failure(failure(key, kShape));
+      filter.extensions.emplace_back(text);
+    }
+    filters.push_back(std::move(filter));
+  }
+  return R(std::move(filters));
+}
+
+Result<std::string> FacilityArgs::json(std::string_view key) {
+  using R = Result<std::string>;
+  ONDREL_ARGS_PREAMBLE(R);
+  if (!value) return R(std::string("null"));
+  return R(simdjson::minify(*value));
+}
+
+#undef ONDREL_ARGS_PREAMBLE
+
+}  // namespace ondrel::shell

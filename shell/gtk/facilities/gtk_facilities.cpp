@@ -1,0 +1,33 @@
+#include "shell/gtk/facilities/gtk_facilities.h"
+
+#include "shell/facilities/facility_args.h"
+
+namespace ondrel::shell::gtk {
+
+std::unique_ptr<FacilityDispatcher> make_gtk_facilities(App& app, const Config& config,
+                                                        WindowLookup windows) {
+  auto dispatcher = std::make_unique<FacilityDispatcher>(app, config);
+  add_common_operations(*dispatcher);
+  add_window_operations(*dispatcher, windows);
+  add_webview_operations(*dispatcher, windows);
+  add_message_dialog_operation(*dispatcher, windows);
+  add_reveal_operation(*dispatcher);
+  // Not built on this back end yet: they answer so instead of pretending.
+  for (const std::string& name : config.permissions.operations)
+    if (name.starts_with("menu:") || name.starts_with("tray:") || name.starts_with("image:"))
+      dispatcher->add(name, [](FacilityContext&, CommandCall& call) { reject_unsupported(call); });
+  return dispatcher;
+}
+
+Result<std::shared_ptr<WebWindow>> target_window(const WindowLookup& windows,
+                                                 const CommandCall& call) {
+  using R = Result<std::shared_ptr<WebWindow>>;
+  auto label = FacilityArgs(call.name, call.args).optional_string("label");
+  if (!label.ok()) return R::failure(label.message());
+  std::string wanted = label.value().value_or(call.window_label);
+  auto window = windows.find(wanted);
+  if (!window || !window->gtk_window()) return R::failure("window \"" + wanted + "\" not found");
+  return R(std::move(window));
+}
+
+}  // namespace ondrel::shell::gtk

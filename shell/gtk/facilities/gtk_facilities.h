@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/facilities/dispatcher.h"
+#include "shell/gtk/web_window.h"
+
+namespace ondrel::shell::gtk {
+
+// How the GTK operations reach the shell's windows.
+struct WindowLookup {
+  // The open window with this label, or null.
+  std::function<std::shared_ptr<WebWindow>(std::string_view label)> find;
+  // Labels of the open windows.
+  std::function<std::vector<std::string>()> labels;
+};
+
+// The facility dispatcher with every operation of this back end: the common
+// ones and those that need GTK (windows, web views, message dialogs,
+// revealing files); menus, tray icons and images answer that they are not
+// supported yet.
+std::unique_ptr<FacilityDispatcher> make_gtk_facilities(App& app, const Config& config,
+                                                        WindowLookup windows);
+
+void add_window_operations(FacilityDispatcher& d, const WindowLookup& windows);
+void add_webview_operations(FacilityDispatcher& d, const WindowLookup& windows);
+void add_message_dialog_operation(FacilityDispatcher& d, const WindowLookup& windows);
+void add_reveal_operation(FacilityDispatcher& d);
+
+// The window an operation acts on: its "label" argument, else the caller's.
+Result<std::shared_ptr<WebWindow>> target_window(const WindowLookup& windows,
+                                                 const CommandCall& call);
+
+}  // namespace ondrel::shell::gtk

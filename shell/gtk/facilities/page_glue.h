@@ -1,0 +1,18 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <vector>
+
+#include "shell/builder.h"
+
+namespace ondrel::shell::gtk {
+
+// Adds the page-side behaviour of the registered facilities to a web view's
+// content manager, for top frames at document start: "_blank" links through
+// the shell facility, alert and confirm as native dialogs, Control- and
+// Shift-clicked links through the opener. The scripts call the page bridge
+// (window.__ONDREL__.invoke) when they act, so they must come after it.
+void install_page_glue(WebKitUserContentManager* manager, const std::vector<Facility>& facilities);
+
+}  // namespace ondrel::shell::gtk

@@ -1,0 +1,61 @@
+// opener:reveal_item_in_dir — shows a file in the file manager: through the
+// desktop's FileManager1 service, which selects the item, or else by
+// opening its folder with the system launcher.
+#include <gio/gio.h>
+#include <sys/stat.h>
+
+#include "core/utf8.h"
+#include "shell/facilities/facility_args.h"
+#include "shell/facilities/operations.h"
+#include "shell/gtk/facilities/gtk_facilities.h"
+
+namespace ondrel::shell::gtk {
+namespace {
+
+constexpr int kBusTimeoutMs = 3000;
+
+bool show_with_file_manager(const char* uri) {
+  g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (!bus) return false;
+  const char* uris[] = {uri, nullptr};
+  g_autoptr(GVariant) result = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+      "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr,
+      G_DBUS_CALL_FLAGS_NONE, kBusTimeoutMs, nullptr, nullptr);
+  return result != nullptr;
+}
+
+Status reveal(Opener& opener, const std::string& path) {
+  g_autoptr(GError) error = nullptr;
+  g_autofree char* uri = g_filename_to_uri(path.c_str(), nullptr, &error);
+  if (!uri) return Status::failure(error->message);
+  if (show_with_file_manager(uri)) return Status::success();
+  g_autofree char* folder = g_path_get_dirname(path.c_str());
+  g_autofree char* folder_uri = g_filename_to_uri(folder, nullptr, &error);
+  if (!folder_uri) return Status::failure(error->message);
+  return opener.open_url(folder_uri);
+}
+
+}  // namespace
+
+void add_reveal_operation(FacilityDispatcher& d) {
+  d.add("opener:reveal_item_in_dir", [](FacilityContext& c, CommandCall& call) {
+    auto path = FacilityArgs(call.name, call.args).string("path");
+    if (!path.ok()) return call.reply.reject(path.message());
+    struct stat info {};
+    if (!path.value().starts_with('/') || ::stat(path.value().c_str(), &info) != 0)
+      return call.reply.reject("cannot reveal \"" + path.value() +
+                               "\": not an absolute path of an existing item");
+    App& app = c.app;
+    app.tasks().spawn([&app, reply = std::make_shared<Reply>(std::move(call.reply)),
+                       path = path.value()]() mutable {
+      Status shown = reveal(app.opener(), path);
+      if (shown.ok())
+        reply->resolve("null");
+      else
+        reply->reject(shown.message());
+    });
+  });
+}
+
+}  // namespace ondrel::shell::gtk

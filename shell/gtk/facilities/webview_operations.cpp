@@ -1,0 +1,56 @@
+// webview:* — each window holds one web view, labelled like its window.
+#include <gtk/gtk.h>
+
+#include "core/json_writer.h"
+#include "shell/facilities/operations.h"
+#include "shell/gtk/facilities/gtk_facilities.h"
+
+namespace ondrel::shell::gtk {
+namespace {
+
+template <class F>
+void add_view_query(FacilityDispatcher& d, const WindowLookup& windows, std::string name, F f) {
+  d.add(std::move(name), [windows, f](FacilityContext&, CommandCall& call) {
+    auto window = target_window(windows, call);
+    if (!window.ok()) return call.reply.reject(window.message());
+    GtkWidget* view = GTK_WIDGET(window.value()->web_view());
+    if (!view)
+      return call.reply.reject("the web view of \"" + window.value()->label() + "\" is gone");
+    GtkAllocation area{};
+    gtk_widget_get_allocation(view, &area);
+    call.reply.resolve(f(area, gtk_widget_get_scale_factor(view)));
+  });
+}
+
+}  // namespace
+
+void add_webview_operations(FacilityDispatcher& d, const WindowLookup& windows) {
+  d.add("webview:get_all", [windows](FacilityContext&, CommandCall& call) {
+    std::string json = "[";
+    for (const auto& label : windows.labels()) {
+      if (json.size() > 1) json += ',';
+      json += "{\"label\":" + core::json_string(label) +
+              ",\"windowLabel\":" + core::json_string(label) + "}";
+    }
+    call.reply.resolve(json + "]");
+  });
+  // Relative to the window's content area.
+  add_view_query(d, windows, "webview:position", [](const GtkAllocation& a, int scale) {
+    return "{\"x\":" + std::to_string(a.x * scale) + ",\"y\":" + std::to_string(a.y * scale) + "}";
+  });
+  add_view_query(d, windows, "webview:size", [](const GtkAllocation& a, int scale) {
+    return "{\"width\":" + std::to_string(a.width * scale) +
+           ",\"height\":" + std::to_string(a.height * scale) + "}";
+  });
+  d.add("webview:toggle_devtools", [windows](FacilityContext&, CommandCall& call) {
+    auto window = target_window(windows, call);
+    if (!window.ok()) return call.reply.reject(window.message());
+    if (window.value()->is_devtools_open())
+      window.value()->close_devtools();
+    else
+      window.value()->open_devtools();
+    call.reply.resolve("null");
+  });
+}
+
+}  // namespace ondrel::shell::gtk
