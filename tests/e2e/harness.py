@@ -293,10 +293,9 @@ class Session:
     def _dump_output(self):
         """Puts the app's output into the test log when something failed."""
         if getattr(self, "stderr_path", None) and self.stderr_path.exists():
-            sys.stderr.write(f"--- app stderr ---\n{self.stderr_text()}--- end ---\n")
-            out = self.stdout_text()
-            if out:
-                sys.stderr.write(f"--- app stdout ---\n{out}--- end ---\n")
+            for name, text in (("stderr", self.stderr_text()), ("stdout", self.stdout_text())):
+                if text:
+                    sys.stderr.write(f"--- app {name} ---\n{text}--- end of app {name} ---\n")
 
     # --- the page ----------------------------------------------------------------
 
@@ -312,6 +311,18 @@ class Session:
         if not result["ok"]:
             raise PageError(result.get("error"))
         return result.get("value")
+
+    def wait_js(self, script, expected=True, timeout=10.0, agent="main"):
+        """Runs script in the page until it returns `expected` (e.g. after typing, which
+        the page takes in a little later); returns it, or fails with the last value."""
+        deadline = time.monotonic() + timeout
+        while True:
+            value = self.eval_js(script, agent, timeout)
+            if value == expected:
+                return value
+            if time.monotonic() >= deadline:
+                raise HarnessError(f"the page answered {value!r}, not {expected!r}, for {timeout:g} s")
+            time.sleep(0.05)
 
     def invoke(self, name, args=None, agent="main", timeout=10.0):
         """window.__ONDREL__.invoke(name, args) in the page; PageError on rejection."""
@@ -452,6 +463,8 @@ class Session:
         self.xdotool("key", "--clearmodifiers", "--delay", "40", *combos)
 
     def type_text(self, text, window=None):
+        """Types text (any script: characters missing from the keymap get keys first)."""
+        xlib.bind_characters(self.display, text)
         self.focus(window)
         self.xdotool("type", "--clearmodifiers", "--delay", "15", "--", text)
 

@@ -78,8 +78,8 @@ class HarnessOnFloor(unittest.TestCase):
             s.navigate("/e2e/file")
             self.assertEqual(s.eval_js("return document.title;"), "파일")
             s.eval_js("document.getElementById('text').focus();")
-            s.type_text("hello ondrel")
-            self.assertEqual(s.eval_js("return document.getElementById('text').value;"), "hello ondrel")
+            s.type_text("hello 한글 — ü")
+            s.wait_js("return document.getElementById('text').value;", "hello 한글 — ü")
 
             # The file input opens WebKit's GTK file dialog: cancel it, then pick a file.
             chosen = s.tmp / "보고서 1.txt"

@@ -1,6 +1,7 @@
-"""The two X requests the e2e tests need that xdotool lacks, through libX11 with ctypes:
+"""The X requests the e2e tests need that xdotool lacks, through libX11 with ctypes:
 asking a window to close as a window manager's close button does (WM_DELETE_WINDOW),
-and reading its UTF-8 title (_NET_WM_NAME) exactly.
+reading its UTF-8 title (_NET_WM_NAME) exactly, and giving characters such as Hangul
+keys of their own before xdotool types them.
 """
 
 import ctypes
@@ -44,6 +45,25 @@ def _library():
     lib.XFlush.argtypes = [ctypes.c_void_p]
     lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     lib.XFree.argtypes = [ctypes.c_void_p]
+    lib.XDisplayKeycodes.argtypes = [
+        ctypes.c_void_p,
+        ctypes.POINTER(ctypes.c_int),
+        ctypes.POINTER(ctypes.c_int),
+    ]
+    lib.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+    lib.XGetKeyboardMapping.argtypes = [
+        ctypes.c_void_p,
+        ctypes.c_ubyte,
+        ctypes.c_int,
+        ctypes.POINTER(ctypes.c_int),
+    ]
+    lib.XChangeKeyboardMapping.argtypes = [
+        ctypes.c_void_p,
+        ctypes.c_int,
+        ctypes.c_int,
+        ctypes.POINTER(ctypes.c_ulong),
+        ctypes.c_int,
+    ]
     lib.XGetWindowProperty.argtypes = [
         ctypes.c_void_p,
         ctypes.c_ulong,
@@ -120,3 +140,40 @@ def window_title(display, window):
             return ctypes.string_at(data.value, count.value).decode("utf-8", "replace")
         finally:
             d.lib.XFree(data)
+
+
+def keysym_of(char):
+    """The X keysym of a character: Latin-1 as is, everything else 0x01000000 + code point."""
+    code = ord(char)
+    return code if 0x20 <= code <= 0x7E or 0xA0 <= code <= 0xFF else 0x01000000 | code
+
+
+def bind_characters(display, text):
+    """Gives every character of `text` missing from the keyboard map a spare keycode.
+
+    xdotool types such a character by binding it to a scratch keycode for an instant
+    and unbinding it right after; a busy application that reads the key event after
+    the unbinding loses the character. Bound here for the rest of the X session, the
+    characters are typed as ordinary keys. Raises RuntimeError when no keycode is free.
+    """
+    with _Display(display) as d:
+        low, high = ctypes.c_int(), ctypes.c_int()
+        d.lib.XDisplayKeycodes(d.handle, ctypes.byref(low), ctypes.byref(high))
+        count = high.value - low.value + 1
+        per = ctypes.c_int()
+        table = d.lib.XGetKeyboardMapping(d.handle, low.value, count, ctypes.byref(per))
+        try:
+            rows = [
+                [table[i * per.value + j] for j in range(per.value)] for i in range(count)
+            ]
+        finally:
+            d.lib.XFree(table)
+        present = {sym for row in rows for sym in row}
+        free = [low.value + i for i, row in enumerate(rows) if not any(row)]
+        missing = sorted({keysym_of(c) for c in text if c.isprintable()} - present)
+        if len(missing) > len(free):
+            raise RuntimeError(f"no spare keycodes left for {len(missing)} characters")
+        for keysym, keycode in zip(missing, free):
+            pair = (ctypes.c_ulong * 2)(keysym, keysym)
+            d.lib.XChangeKeyboardMapping(d.handle, keycode, 2, pair, 1)
+        d.lib.XSync(d.handle, 0)
