@@ -47,6 +47,13 @@ return results;
 """
 
 
+# A page whose first own script calls the bridge while the document is still parsing.
+EARLY_PAGE = """<!doctype html><html><head><meta charset="utf-8"><script>
+window.__early = window.__ONDREL__.invoke("take_pending_file")
+  .then((value) => ({ok: true, value}), (error) => ({ok: false, error: String(error)}));
+</script></head><body>early</body></html>"""
+
+
 class Bridge(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -182,11 +189,20 @@ class Bridge(unittest.TestCase):
             """
         )
         self.assertEqual(answers, [None if i % 2 else f"Command nope{i} not found" for i in range(40)])
+        # The native handler is not in the page's world, so the page cannot post to it
+        # with a stamp of its own making.
+        self.assertEqual(s.eval_js("return typeof window.webkit;"), "undefined")
         # The helper cannot be replaced by accident.
         self.assertEqual(
             s.eval_js("try { window.__ONDREL__ = null; } catch (e) {} return typeof window.__ONDREL__.invoke;"),
             "function",
         )
+
+    def test_the_helper_works_from_the_first_script_of_a_page(self):
+        s = self.session
+        s.suite.add_page("/e2e/early", EARLY_PAGE)
+        s.navigate("/e2e/early")
+        self.assertEqual(s.eval_js("return await window.__early;"), {"ok": True, "value": None})
 
     def test_a_page_on_another_origin_is_refused_and_nothing_runs(self):
         s = self.session
