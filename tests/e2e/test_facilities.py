@@ -1,0 +1,211 @@
+"""The shell's page facilities in the real app, through the real bridge: the permission
+set (window label, page origin, operations, file-system and opener scopes), the
+application's identity, and the page-side glue (links, alert, confirm). Uses port 3000.
+"""
+
+import base64
+import json
+import sys
+import time
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from harness import APP_URL, PageError, Session  # noqa: E402
+
+OTHER_ORIGIN = "http://127.0.0.1:3000"  # the same server on another origin
+DIALOG_TITLE = "^Ondrel$"  # the message dialog's default title, as the main window's
+
+
+class Facilities(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.session = Session().__enter__()
+        s = cls.session
+        cls.data = Path(s.invoke("path:resolve_directory", {"directory": "appData"}))
+        cls.cache = Path(s.invoke("path:resolve_directory", {"directory": "appCache"}))
+        cls.home = s.tmp / "home"
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.__exit__(None, None, None)
+
+    def setUp(self):
+        s = self.session
+        if s.eval_js("return location.href;") != APP_URL + "/dashboard":
+            s.navigate("/dashboard")
+        self.opener_start = len(s.opener.calls())
+
+    def new_opener_calls(self):
+        return self.session.opener.calls()[self.opener_start :]
+
+    def wait_opener_calls(self, count, settle=0.7):
+        """Waits for `count` new launcher runs, then a moment more to catch extra ones."""
+        deadline = time.monotonic() + 10
+        while len(self.new_opener_calls()) < count and time.monotonic() < deadline:
+            time.sleep(0.05)
+        time.sleep(settle)
+        return self.new_opener_calls()
+
+    def rejection(self, name, args=None):
+        with self.assertRaises(PageError) as caught:
+            self.session.invoke(name, args)
+        return caught.exception.value
+
+    # --- the permission set ---------------------------------------------------------
+
+    def test_origin_decides_and_look_alikes_are_refused(self):
+        s = self.session
+        self.assertIs(s.invoke("window:is_maximized"), False)
+        s.navigate(OTHER_ORIGIN + "/e2e/page")
+        self.assertEqual(
+            self.rejection("window:is_maximized"),
+            f'window:is_maximized not allowed on window "main", URL: {OTHER_ORIGIN}/e2e/page',
+        )
+        self.assertIn("not allowed", self.rejection("app:name"))
+
+    def test_operations_outside_the_set_are_refused(self):
+        s = self.session
+        before = s.window_name()
+        for name, args in [
+            ("window:set_title", {"title": "pwned"}),
+            ("window:close", {}),
+            ("window:set_size", {"width": 10, "height": 10}),
+            ("fs:write_file", {"path": str(self.data / "w.txt"), "data": "eA=="}),
+            ("fs:write_text_file", {"path": str(self.data / "w.txt"), "data": "x"}),
+            ("fs:remove", {"path": str(self.data)}),
+            ("fs:rename", {"oldPath": str(self.data), "newPath": str(self.home / "x")}),
+            ("shell:execute", {"program": "sh", "args": ["-c", "touch /tmp/pwned"]}),
+            ("shell:spawn", {"program": "sh"}),
+        ]:
+            self.assertEqual(
+                self.rejection(name, args),
+                f'{name} not allowed on window "main", URL: {APP_URL}/dashboard',
+            )
+        self.assertEqual(s.window_name(), before)
+        self.assertFalse((self.data / "w.txt").exists())
+        self.assertFalse((self.home / "x").exists())
+
+    def test_reads_inside_the_data_directory_only(self):
+        s = self.session
+        self.data.mkdir(parents=True, exist_ok=True)
+        content = bytes(range(256)) + "한글".encode()
+        (self.data / "inside.bin").write_bytes(content)
+        (self.home / "secret.txt").write_text("secret")
+        self.assertEqual(
+            s.invoke("fs:read_file", {"path": str(self.data / "inside.bin")}),
+            base64.b64encode(content).decode(),
+        )
+        (self.data / "note.txt").write_text("안녕\nbye\n")
+        self.assertEqual(s.invoke("fs:read_text_file", {"path": str(self.data / "note.txt")}), "안녕\nbye\n")
+        self.assertIs(s.invoke("fs:exists", {"path": str(self.data / "note.txt")}), True)
+        escape = f"{self.data}/../../../secret.txt"
+        self.assertEqual(Path(escape).resolve(), (self.home / "secret.txt").resolve())
+        for path in (str(self.home / "secret.txt"), escape, str(self.data) + "-other/x", "/etc/passwd"):
+            message = self.rejection("fs:read_file", {"path": path})
+            self.assertTrue(message.startswith(f'fs:read_file not allowed on path "{path}"'), message)
+
+    def test_mkdir_in_the_cache_directory_only(self):
+        s = self.session
+        target = self.cache / "thumbnails" / "big"
+        self.assertIsNone(s.invoke("fs:mkdir", {"path": str(target), "recursive": True}))
+        self.assertTrue(target.is_dir())
+        self.assertEqual(
+            [e["name"] for e in s.invoke("fs:read_dir", {"path": str(self.cache)})], ["thumbnails"]
+        )
+        for path in (self.home / "made-by-page", Path(f"{self.cache}/../made-by-page")):
+            self.assertIn("not allowed on path", self.rejection("fs:mkdir", {"path": str(path)}))
+        self.assertFalse((self.home / "made-by-page").exists())
+        self.assertFalse((self.cache.parent / "made-by-page").exists())
+
+    def test_opener_takes_the_four_kinds_of_address(self):
+        s = self.session
+        allowed = ["mailto:someone@example.org", "tel:+82212345678", "http://example.org/a", "https://example.org/b?c#d"]
+        for url in allowed:
+            self.assertIsNone(s.invoke("opener:open_url", {"url": url}))
+        for url in ("ftp://example.org/file", "file:///etc/passwd", "smb://server/share"):
+            self.assertEqual(
+                self.rejection("opener:open_url", {"url": url}), f'opener:open_url not allowed on URL "{url}"'
+            )
+        self.assertEqual(self.new_opener_calls(), [[url] for url in allowed])
+
+    def test_application_identity(self):
+        s = self.session
+        self.assertEqual(s.invoke("app:name"), "Ondrel")
+        self.assertEqual(s.invoke("app:version"), "0.1.0")
+        self.assertEqual(s.invoke("window:get_all"), ["main"])
+        self.assertIn(
+            "is not supported on this platform", self.rejection("window:activity_name")
+        )
+
+    # --- the page-side glue ---------------------------------------------------------
+
+    def add_link(self, href, target=None, inner="<span id='inner'>go</span>"):
+        target_attr = f" target='{target}'" if target else ""
+        self.session.eval_js(
+            "document.getElementById('link')?.remove();"
+            f"document.body.insertAdjacentHTML('beforeend', "
+            f"{json.dumps(f'<a id=link href={json.dumps(href)}{target_attr}>{inner}</a>')});"
+            "document.getElementById('link').scrollIntoView({block: 'center'});"
+            "return null;"
+        )
+
+    def test_blank_link_opens_exactly_once(self):
+        s = self.session
+        self.add_link("https://example.org/blank?x=1", "_blank")
+        # A real click, on something inside the link.
+        box = s.eval_js(
+            "const r = document.getElementById('inner').getBoundingClientRect();"
+            "return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];"
+        )
+        view = s.invoke("webview:position")  # below the menu bar
+        s.focus()
+        s.xdotool("mousemove", "--window", s.window_id(), view["x"] + box[0], view["y"] + box[1])
+        s.xdotool("click", "1")
+        self.assertEqual(self.wait_opener_calls(1), [["https://example.org/blank?x=1"]])
+        self.assertEqual(s.eval_js("return location.href;"), APP_URL + "/dashboard")
+
+        self.opener_start = len(s.opener.calls())
+        s.eval_js("document.getElementById('inner').click(); return null;")
+        self.assertEqual(self.wait_opener_calls(1), [["https://example.org/blank?x=1"]])
+
+    def test_modified_clicks_go_to_the_opener(self):
+        s = self.session
+        self.add_link("mailto:team@example.org")
+        s.eval_js(
+            "document.getElementById('inner').dispatchEvent(new MouseEvent('click', "
+            "{bubbles: true, cancelable: true, ctrlKey: true, button: 0})); return null;"
+        )
+        self.assertEqual(self.wait_opener_calls(1), [["mailto:team@example.org"]])
+        # Alt (Option) or a link of another protocol: left alone (the test cancels the
+        # default action itself, after the glue has looked at the click).
+        self.opener_start = len(s.opener.calls())
+        s.eval_js(
+            "const link = document.getElementById('link');"
+            "window.addEventListener('click', (e) => e.preventDefault());"
+            "link.dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true, ctrlKey: true, altKey: true}));"
+            "link.href = 'ftp://example.org/f'; link.target = '_blank';"
+            "link.dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true}));"
+            "return null;"
+        )
+        self.assertEqual(self.wait_opener_calls(0, settle=1.0), [])
+
+    def test_alert_and_confirm_are_native_dialogs_and_prompt_is_untouched(self):
+        s = self.session
+        self.assertIn("[native code]", s.eval_js("return String(window.prompt);"))
+        self.assertIsNone(s.eval_js("window.alert('알림 내용'); return null;"))
+        dialog = s.wait_dialog(DIALOG_TITLE)
+        s.key("Return", window=dialog)
+        s.wait_window_gone(dialog)
+
+        for key, expected in (("Return", True), ("Escape", False)):
+            s.eval_js("window.__confirmed = window.confirm('계속할까요?'); return null;")
+            self.assertTrue(s.eval_js("return window.__confirmed instanceof Promise;"))
+            dialog = s.wait_dialog(DIALOG_TITLE)
+            s.key(key, window=dialog)
+            s.wait_window_gone(dialog)
+            self.assertIs(s.eval_js("return await window.__confirmed;"), expected)
+
+
+if __name__ == "__main__":
+    unittest.main()
