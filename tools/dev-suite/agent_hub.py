@@ -75,11 +75,16 @@ class AgentHub:
     def next_script(self, agent, instance, timeout):
         """Long-poll of a page: a job {"id", "script"}, IDLE or SUPERSEDED.
 
-        The latest page to poll for a name owns it: an older page (one that has
-        navigated away or reloaded) is told to stop, so it never swallows a script.
+        The newest page for a name owns it: an older page (one that has navigated
+        away or reloaded, and may still poll for a moment while the new one loads) is
+        told to stop, so it never swallows a script. An instance id starts with the
+        time its page started, in milliseconds: "<time>-<random>".
         """
         deadline = time.monotonic() + timeout
         with self._cond:
+            current = self._current.get(agent)
+            if current is not None and current != instance and _age(instance) < _age(current):
+                return SUPERSEDED
             self._current[agent] = instance
             self._cond.notify_all()
             while True:
@@ -151,6 +156,13 @@ class AgentHub:
                 queue.remove(item)
                 return False
         return True
+
+
+def _age(instance):
+    try:
+        return float(instance.split("-", 1)[0])
+    except ValueError:
+        return 0.0
 
 
 def _matches(report, kind, agent):

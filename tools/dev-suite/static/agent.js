@@ -9,7 +9,9 @@
 (() => {
   if (window.__agent) return;
   const name = new URLSearchParams(location.search).get("agent") || "main";
-  const instance = `${Date.now().toString(36)}-${Math.random().toString(36).slice(2)}`;
+  // "<start time>-<random>": the server lets the newest page of a name have it.
+  const newInstance = () => `${Date.now()}-${Math.random().toString(36).slice(2)}`;
+  let instance = newInstance();
   const AsyncFunction = Object.getPrototypeOf(async () => {}).constructor;
 
   const post = (path, value) =>
@@ -22,7 +24,7 @@
   const report = (kind, data = {}) =>
     post("/__report", Object.assign({ agent: name, kind }, data)).catch(() => {});
 
-  window.__agent = { name, instance, report };
+  window.__agent = { name, report };
 
   window.addEventListener("ondrel:menu", (event) => report("menu", { detail: event.detail }));
   window.addEventListener("load", () =>
@@ -30,7 +32,8 @@
   );
 
   const outcome = (id, ok, payload) => {
-    const result = ok ? { id, ok, value: payload === undefined ? null : payload } : { id, ok, error: payload === undefined ? null : payload };
+    const value = payload === undefined ? null : payload;
+    const result = ok ? { id, ok, value } : { id, ok, error: value };
     try {
       return JSON.stringify(result);
     } catch (e) {
@@ -47,7 +50,11 @@
     }
     for (let attempt = 0; attempt < 3; attempt++) {
       try {
-        await fetch("/__agent/result", { method: "POST", headers: { "Content-Type": "text/plain;charset=UTF-8" }, body });
+        await fetch("/__agent/result", {
+          method: "POST",
+          headers: { "Content-Type": "text/plain;charset=UTF-8" },
+          body,
+        });
         return;
       } catch (e) {
         await new Promise((resolve) => setTimeout(resolve, 100));
@@ -55,9 +62,9 @@
     }
   }
 
-  async function poll() {
-    const url = `/__agent/next?agent=${encodeURIComponent(name)}&instance=${instance}`;
-    for (;;) {
+  async function poll(own) {
+    const url = `/__agent/next?agent=${encodeURIComponent(name)}&instance=${own}`;
+    while (own === instance) {
       let response;
       try {
         response = await fetch(url, { cache: "no-store" });
@@ -69,5 +76,13 @@
       if (response.status === 200) run(await response.json()); // not awaited: scripts may overlap
     }
   }
-  poll();
+  poll(instance);
+
+  // A page restored from the back-forward cache is the newest page again.
+  window.addEventListener("pageshow", (event) => {
+    if (!event.persisted) return;
+    instance = newInstance();
+    poll(instance);
+    report("loaded", { href: location.href, title: document.title, restored: true });
+  });
 })();
