@@ -2,7 +2,7 @@
 "use strict";
 
 const $ = (id) => document.getElementById(id);
-const time = () => new Date().toLocaleTimeString("ko-KR", { hour12: false });
+const time = () => new Date().toTimeString().slice(0, 8);
 
 function append(listId, className, text) {
   const item = document.createElement("li");
