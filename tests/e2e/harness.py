@@ -25,6 +25,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import uuid
 from collections import namedtuple
@@ -109,6 +110,7 @@ class Session:
 
     def __enter__(self):
         try:
+            _exit_cleanly_on_sigterm()
             enter_private_network()
             self.tmp = Path(tempfile.mkdtemp(prefix="ondrel-e2e-"))
             self._stack.callback(shutil.rmtree, self.tmp, True)
@@ -572,6 +574,14 @@ class FakeOpener:
 
 
 # --- helpers -----------------------------------------------------------------------
+
+
+def _exit_cleanly_on_sigterm():
+    """Makes SIGTERM (a stopped test run) unwind the with-blocks, so clean-up runs."""
+    if threading.current_thread() is threading.main_thread() and (
+        signal.getsignal(signal.SIGTERM) == signal.SIG_DFL
+    ):
+        signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
 
 
 def _read_line(pipe, timeout, what):
