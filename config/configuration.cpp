@@ -3,6 +3,7 @@
 #include "config/build_config.h"
 #include "config/packed_assets.h"
 #include "config/permissions.h"
+#include "config/window_icon.h"
 
 namespace ondrel::config {
 
@@ -15,6 +16,7 @@ shell::Config make_configuration() {
   config.development_origin = kDevelopmentOrigin;
   config.package = {std::string(kProductName), {0, 1, 0}, std::string(kAuthors),
                     std::string(kDescription)};
+  config.default_window_icon = window_icon();
   config.packed_assets = packed_assets();
   config.directories = app_directories(kIdentifier);
   config.permissions = make_permission_set(config.directories);
