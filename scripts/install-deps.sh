@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick dbus dbus-x11 at-spi2-core
   python3 fonts-nanum desktop-file-utils appstream xdg-utils
+  dpkg-dev libglib2.0-bin shared-mime-info
 )
 
 missing=()

@@ -1,0 +1,108 @@
+"""cpack -G DEB into a temporary directory: the package's control fields (name,
+version, runtime dependencies found by dpkg-shlibdeps plus xdg-utils) and its
+contents. Installing it is done by hand (docs/packaging.md), since that needs root."""
+
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import unittest
+from pathlib import Path
+
+BUILD_DIR = Path(os.environ["ONDREL_BUILD_DIR"])
+APP_ID = os.environ["ONDREL_APP_ID"]
+CPACK = os.environ.get("ONDREL_CPACK", "cpack")
+
+
+def run(argv):
+    result = subprocess.run(argv, capture_output=True, text=True, timeout=280)
+    if result.returncode != 0:
+        raise AssertionError(f"{' '.join(argv)} failed:\n{result.stdout}{result.stderr}")
+    return result.stdout
+
+
+class DebianPackage(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = Path(tempfile.mkdtemp(prefix="ondrel-deb-"))
+        config = BUILD_DIR / "CPackConfig.cmake"
+        run([CPACK, "-G", "DEB", "--config", str(config), "-B", str(cls.tmp)])
+        debs = list(cls.tmp.glob("*.deb"))
+        if len(debs) != 1:
+            raise AssertionError(f"expected one .deb, found {debs}")
+        cls.deb = debs[0]
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tmp, ignore_errors=True)
+
+    def field(self, name):
+        return run(["dpkg-deb", "--field", str(self.deb), name]).strip()
+
+    def test_names_the_package_and_version(self):
+        arch = run(["dpkg", "--print-architecture"]).strip()
+        self.assertEqual(self.deb.name, f"ondrel_0.1.0_{arch}.deb")
+        self.assertEqual(self.field("Package"), "ondrel")
+        self.assertEqual(self.field("Version"), "0.1.0")
+        self.assertEqual(self.field("Architecture"), arch)
+
+    def depends(self):
+        return {re.split(r"[ (]", d.strip())[0] for d in self.field("Depends").split(",")}
+
+    def test_depends_on_the_runtime_libraries_and_xdg_utils(self):
+        depends = self.depends()
+        wanted = ("libwebkit2gtk-4.1-0", "libgtk-3-0", "libbrotli1", "libglib2.0-0", "xdg-utils")
+        for package in wanted:
+            with self.subTest(package=package):
+                self.assertIn(package, depends)
+
+    def test_every_linked_library_comes_from_a_dependency(self):
+        depends = self.depends()
+        binary = self.extract() / "usr/bin/ondrel"
+        dynamic = run(["readelf", "-d", "-W", str(binary)])
+        sonames = re.findall(r"\(NEEDED\)\s+Shared library: \[(.+?)\]", dynamic)
+        self.assertIn("libwebkit2gtk-4.1.so.0", sonames)
+        for soname in sonames:
+            with self.subTest(library=soname):
+                owners = run(["dpkg", "--search", f"*/{soname}"])
+                packages = {line.split(":", 1)[0] for line in owners.splitlines()}
+                self.assertTrue(packages & depends, f"{soname} is in {packages}")
+
+    def test_contains_the_installed_layout_under_usr(self):
+        listing = run(["dpkg-deb", "--contents", str(self.deb)])
+        files = sorted(
+            line.split()[-1].lstrip(".")
+            for line in listing.splitlines()
+            if not line.startswith("d")  # directories
+        )
+        icons = "/usr/share/icons/hicolor"
+        self.assertEqual(
+            files,
+            sorted(
+                [
+                    "/usr/bin/ondrel",
+                    f"/usr/share/applications/{APP_ID}.desktop",
+                    f"/usr/share/metainfo/{APP_ID}.metainfo.xml",
+                    f"/usr/share/mime/packages/{APP_ID}.xml",
+                    f"{icons}/32x32/apps/{APP_ID}.png",
+                    f"{icons}/128x128/apps/{APP_ID}.png",
+                    f"{icons}/256x256/apps/{APP_ID}.png",
+                    f"{icons}/scalable/apps/{APP_ID}.svg",
+                ]
+            ),
+        )
+
+    def extract(self):
+        root = self.tmp / "root"
+        if not root.exists():
+            run(["dpkg-deb", "--extract", str(self.deb), str(root)])
+        return root
+
+    def test_binary_is_stripped(self):
+        sections = run(["readelf", "-S", "-W", str(self.extract() / "usr/bin/ondrel")])
+        self.assertNotIn(".debug_info", sections)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,138 @@
+"""cmake --install into a temporary prefix: the layout, the desktop entry and the
+AppStream metadata (validated by the freedesktop tools), and the MIME types that
+a desktop assigns to documents of each kind the entry claims."""
+
+import configparser
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+import unittest
+from pathlib import Path
+
+BUILD_DIR = Path(os.environ["ONDREL_BUILD_DIR"])
+APP_ID = os.environ["ONDREL_APP_ID"]
+CMAKE = os.environ.get("ONDREL_CMAKE", "cmake")
+
+
+def installed_files(root):
+    return sorted(str(p.relative_to(root)) for p in root.rglob("*") if not p.is_dir())
+
+
+def png_size(path):
+    data = path.read_bytes()[:24]
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", f"{path} is not a PNG"
+    return struct.unpack(">II", data[16:24])
+
+
+def run(argv, env=None):
+    return subprocess.run(argv, capture_output=True, text=True, env=env, timeout=120)
+
+
+class InstallLayout(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = Path(tempfile.mkdtemp(prefix="ondrel-install-"))
+        cls.prefix = cls.tmp / "prefix"
+        result = run([CMAKE, "--install", str(BUILD_DIR), "--prefix", str(cls.prefix)])
+        if result.returncode != 0:
+            raise AssertionError(f"cmake --install failed:\n{result.stdout}{result.stderr}")
+        cls.share = cls.prefix / "share"
+        cls.desktop_path = cls.share / "applications" / f"{APP_ID}.desktop"
+        entry = configparser.ConfigParser(interpolation=None, strict=True)
+        entry.optionxform = str  # keys are case-sensitive
+        entry.read(cls.desktop_path, encoding="utf-8")
+        cls.entry = entry["Desktop Entry"]
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tmp, ignore_errors=True)
+
+    def test_installs_exactly_the_expected_files(self):
+        icons = "share/icons/hicolor"
+        expected = sorted(
+            [
+                "bin/ondrel",
+                f"share/applications/{APP_ID}.desktop",
+                f"share/metainfo/{APP_ID}.metainfo.xml",
+                f"share/mime/packages/{APP_ID}.xml",
+                f"{icons}/32x32/apps/{APP_ID}.png",
+                f"{icons}/128x128/apps/{APP_ID}.png",
+                f"{icons}/256x256/apps/{APP_ID}.png",
+                f"{icons}/scalable/apps/{APP_ID}.svg",
+            ]
+        )
+        self.assertEqual(installed_files(self.prefix), expected)
+        self.assertTrue(os.access(self.prefix / "bin/ondrel", os.X_OK))
+
+    def test_icons_have_the_size_of_their_folder(self):
+        for size in (32, 128, 256):
+            with self.subTest(size=size):
+                path = self.share / f"icons/hicolor/{size}x{size}/apps/{APP_ID}.png"
+                self.assertEqual(png_size(path), (size, size))
+        svg = (self.share / f"icons/hicolor/scalable/apps/{APP_ID}.svg").read_text()
+        self.assertIn("<svg", svg)
+
+    def test_desktop_entry_validates(self):
+        result = run(["desktop-file-validate", str(self.desktop_path)])
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertEqual(result.stdout + result.stderr, "", "no warnings or hints either")
+
+    def test_desktop_entry_launches_the_binary_with_local_paths(self):
+        e = self.entry
+        self.assertEqual(e["Type"], "Application")
+        self.assertEqual(e["Exec"], "ondrel %F")
+        self.assertEqual(e["Icon"], APP_ID)
+        self.assertEqual(e["Terminal"], "false")
+        self.assertEqual(e["Name"], "Ondrel")
+        self.assertTrue(e["Name[ko]"] and e["Comment"] and e["Comment[ko]"])
+        self.assertIn("Office", e["Categories"].split(";"))
+        # GTK names the window class after the program; the e2e test checks the window.
+        self.assertEqual(e["StartupWMClass"], "ondrel")
+
+    def test_metainfo_validates(self):
+        path = self.share / "metainfo" / f"{APP_ID}.metainfo.xml"
+        result = run(["appstreamcli", "validate", "--no-net", str(path)])
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        issues = [line for line in result.stdout.splitlines() if line[:2] in ("E:", "W:", "I:")]
+        self.assertEqual(issues, [])
+        text = path.read_text()
+        self.assertIn(f"<id>{APP_ID}</id>", text)
+        self.assertIn(f'<launchable type="desktop-id">{APP_ID}.desktop</launchable>', text)
+
+    def test_documents_of_each_kind_get_a_type_the_entry_claims(self):
+        # The content types GLib gives real files (by name, then by content) when
+        # the installed MIME package is in the data path, as on the desktop.
+        mime_dir = self.tmp / "data" / "mime"
+        shutil.copytree(self.share / "mime", mime_dir)
+        result = run(["update-mime-database", str(mime_dir)])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        docs = self.tmp / "docs"
+        docs.mkdir()
+        binary = bytes(range(256)) * 4
+        zipped = b"PK\x03\x04" + binary
+        samples = {
+            "a.odt": zipped, "a.ods": zipped, "a.odp": zipped,
+            "a.doc": b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + binary,
+            "a.xls": b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + binary,
+            "a.ppt": b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + binary,
+            "a.docx": zipped, "a.xlsx": zipped, "a.pptx": zipped,
+            "a.pdf": b"%PDF-1.7\n" + binary,
+            "a.txt": "안녕하세요\n".encode(), "a.md": b"# Title\n\ntext\n",
+            "a.hwp": b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + binary, "a.hwpx": zipped,
+        }  # fmt: skip
+        for name, data in samples.items():
+            (docs / name).write_bytes(data)
+        claimed = set(filter(None, self.entry["MimeType"].split(";")))
+        env = dict(os.environ, XDG_DATA_HOME=str(self.tmp / "data"), XDG_DATA_DIRS="/usr/share")
+        for name in samples:
+            with self.subTest(file=name):
+                result = run(["gio", "info", "-a", "standard::content-type", str(docs / name)], env)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                kind = result.stdout.rsplit("standard::content-type:", 1)[1].strip()
+                self.assertIn(kind, claimed)
+
+
+if __name__ == "__main__":
+    unittest.main()
