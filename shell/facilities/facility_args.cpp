@@ -153,6 +153,24 @@ Result<std::vector<FileFilter>> FacilityArgs::file_filters(std::string_view key)
   return R(std::move(filters));
 }
 
+Result<std::vector<std::uint32_t>> FacilityArgs::id_array(std::string_view key) {
+  using R = Result<std::vector<std::uint32_t>>;
+  ONDREL_ARGS_PREAMBLE(R);
+  std::vector<std::uint32_t> ids;
+  if (!value) return R(std::move(ids));
+  simdjson::dom::array array;
+  if (value->get_array().get(array) != simdjson::SUCCESS)
+    return R::failure(failure(key, "expected an array of ids"));
+  for (Element item : array) {
+    double n = 0;
+    if (item.get_double().get(n) != simdjson::SUCCESS || n < 0 || n > 4294967295.0 ||
+        n != std::floor(n))
+      return R::failure(failure(key, "expected an array of ids"));
+    ids.push_back(static_cast<std::uint32_t>(n));
+  }
+  return R(std::move(ids));
+}
+
 Result<std::string> FacilityArgs::json(std::string_view key) {
   using R = Result<std::string>;
   ONDREL_ARGS_PREAMBLE(R);

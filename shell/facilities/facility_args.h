@@ -31,8 +31,11 @@ class FacilityArgs {
   Result<std::uint32_t> id(std::string_view key);  // an integer 0..2^32-1
   Result<double> number(std::string_view key);
   Result<std::vector<std::string>> string_array(std::string_view key);
+  // An array of ids; empty when absent.
+  Result<std::vector<std::uint32_t>> id_array(std::string_view key);
   // An array of {"name": string, "extensions": [string]}; empty when absent.
   Result<std::vector<FileFilter>> file_filters(std::string_view key);
+  const std::string& operation() const { return operation_; }
   // The value as compact JSON text; "null" when absent.
   Result<std::string> json(std::string_view key);
 

@@ -44,7 +44,8 @@ GtkShell::GtkShell(Builder builder, Config config, int argc, char** argv)
          for (const auto& [label, window] : windows_)
            if (window->is_open()) labels.push_back(label);
          return labels;
-       }});
+       }},
+      app_.get());
   g_signal_connect(app_.get(), "activate", G_CALLBACK(on_activate), this);
   g_signal_connect(app_.get(), "open", G_CALLBACK(on_open), this);
   g_signal_connect(app_.get(), "shutdown", G_CALLBACK(on_shutdown), this);

@@ -1,21 +1,27 @@
 #include "shell/gtk/facilities/gtk_facilities.h"
 
 #include "shell/facilities/facility_args.h"
+#include "shell/facilities/page_menus.h"
+#include "shell/gtk/facilities/menu_presenter.h"
 
 namespace ondrel::shell::gtk {
 
 std::unique_ptr<FacilityDispatcher> make_gtk_facilities(App& app, const Config& config,
-                                                        WindowLookup windows) {
+                                                        WindowLookup windows,
+                                                        GtkApplication* application) {
   auto dispatcher = std::make_unique<FacilityDispatcher>(app, config);
+  // Whatever this back end does not build answers so instead of pretending;
+  // the operations added below replace these.
+  for (const std::string& name : config.permissions.operations)
+    if (name.starts_with("tray:"))
+      dispatcher->add(name, [](FacilityContext&, CommandCall& call) { reject_unsupported(call); });
   add_common_operations(*dispatcher);
   add_window_operations(*dispatcher, windows);
   add_webview_operations(*dispatcher, windows);
   add_message_dialog_operation(*dispatcher, windows);
   add_reveal_operation(*dispatcher);
-  // Not built on this back end yet: they answer so instead of pretending.
-  for (const std::string& name : config.permissions.operations)
-    if (name.starts_with("menu:") || name.starts_with("tray:") || name.starts_with("image:"))
-      dispatcher->add(name, [](FacilityContext&, CommandCall& call) { reject_unsupported(call); });
+  add_image_operations(*dispatcher);
+  add_menu_operations(*dispatcher, make_menu_presenter(application, app, windows));
   return dispatcher;
 }
 

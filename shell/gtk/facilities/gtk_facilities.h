@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtk/gtk.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,12 +26,14 @@ struct WindowLookup {
 // revealing files); menus, tray icons and images answer that they are not
 // supported yet.
 std::unique_ptr<FacilityDispatcher> make_gtk_facilities(App& app, const Config& config,
-                                                        WindowLookup windows);
+                                                        WindowLookup windows,
+                                                        GtkApplication* application);
 
 void add_window_operations(FacilityDispatcher& d, const WindowLookup& windows);
 void add_webview_operations(FacilityDispatcher& d, const WindowLookup& windows);
 void add_message_dialog_operation(FacilityDispatcher& d, const WindowLookup& windows);
 void add_reveal_operation(FacilityDispatcher& d);
+void add_image_operations(FacilityDispatcher& d);
 
 // The window an operation acts on: its "label" argument, else the caller's.
 Result<std::shared_ptr<WebWindow>> target_window(const WindowLookup& windows,

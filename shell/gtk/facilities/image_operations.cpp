@@ -1,0 +1,124 @@
+// image:* — images the page hands to the shell (for tray and menu icons),
+// decoded with GdkPixbuf and held as resources.
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "core/base64.h"
+#include "shell/facilities/facility_args.h"
+#include "shell/facilities/operations.h"
+#include "shell/gtk/facilities/gtk_facilities.h"
+#include "shell/gtk/facilities/image_resource.h"
+
+namespace ondrel::shell::gtk {
+namespace {
+
+constexpr std::size_t kMaxPixels = 16384u * 16384u;
+
+std::vector<std::uint8_t> rgba_of(GdkPixbuf* pixbuf) {
+  g_autoptr(GdkPixbuf) with_alpha = gdk_pixbuf_add_alpha(pixbuf, FALSE, 0, 0, 0);
+  const int width = gdk_pixbuf_get_width(with_alpha), height = gdk_pixbuf_get_height(with_alpha);
+  const int stride = gdk_pixbuf_get_rowstride(with_alpha);
+  const guint8* pixels = gdk_pixbuf_read_pixels(with_alpha);
+  std::vector<std::uint8_t> rgba;
+  rgba.reserve(static_cast<std::size_t>(width) * height * 4);
+  for (int y = 0; y < height; ++y)
+    rgba.insert(rgba.end(), pixels + static_cast<std::ptrdiff_t>(y) * stride,
+                pixels + static_cast<std::ptrdiff_t>(y) * stride + width * 4);
+  return rgba;
+}
+
+void answer_rid(FacilityContext& c, CommandCall& call,
+                Result<std::shared_ptr<ImageResource>> image) {
+  if (!image.ok()) return call.reply.reject(image.message());
+  auto rid = c.resources.add(std::move(image.value()));
+  if (!rid.ok()) return call.reply.reject(rid.message());
+  call.reply.resolve(std::to_string(rid.value()));
+}
+
+Result<std::vector<std::uint8_t>> base64_argument(FacilityArgs& args, std::string_view key) {
+  using R = Result<std::vector<std::uint8_t>>;
+  auto text = args.string(key);
+  if (!text.ok()) return R::failure(text.message());
+  auto bytes = core::base64_decode(text.value());
+  if (!bytes.ok())
+    return R::failure("invalid args `" + std::string(key) + "` for command `" + args.operation() +
+                      "`: " + bytes.message());
+  return bytes;
+}
+
+}  // namespace
+
+GdkPixbuf* ImageResource::to_pixbuf() const {
+  g_autoptr(GBytes) bytes = g_bytes_new(rgba_.data(), rgba_.size());
+  return gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, width_, height_, width_ * 4);
+}
+
+Result<std::shared_ptr<ImageResource>> decode_image(const std::uint8_t* data, std::size_t size) {
+  using R = Result<std::shared_ptr<ImageResource>>;
+  g_autoptr(GdkPixbufLoader) loader = gdk_pixbuf_loader_new();
+  g_autoptr(GError) error = nullptr;
+  if (!gdk_pixbuf_loader_write(loader, data, size, &error) ||
+      !gdk_pixbuf_loader_close(loader, &error))
+    return R::failure(std::string("cannot read the image: ") + error->message);
+  GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+  if (!pixbuf) return R::failure("cannot read the image");
+  return R(std::make_shared<ImageResource>(gdk_pixbuf_get_width(pixbuf),
+                                           gdk_pixbuf_get_height(pixbuf), rgba_of(pixbuf)));
+}
+
+void add_image_operations(FacilityDispatcher& d) {
+  d.add("image:new", [](FacilityContext& c, CommandCall& call) {
+    FacilityArgs args(call.name, call.args);
+    auto width = args.id("width");
+    if (!width.ok()) return call.reply.reject(width.message());
+    auto height = args.id("height");
+    if (!height.ok()) return call.reply.reject(height.message());
+    auto rgba = base64_argument(args, "rgba");
+    if (!rgba.ok()) return call.reply.reject(rgba.message());
+    const std::size_t pixels = std::size_t{width.value()} * height.value();
+    if (pixels == 0 || pixels > kMaxPixels || rgba.value().size() != pixels * 4)
+      return call.reply.reject(
+          "image:new needs width × height × 4 bytes of RGBA, at most 16384 "
+          "pixels a side");
+    answer_rid(
+        c, call,
+        std::make_shared<ImageResource>(static_cast<int>(width.value()),
+                                        static_cast<int>(height.value()), std::move(rgba.value())));
+  });
+  d.add("image:from_bytes", [](FacilityContext& c, CommandCall& call) {
+    FacilityArgs args(call.name, call.args);
+    auto bytes = base64_argument(args, "bytes");
+    if (!bytes.ok()) return call.reply.reject(bytes.message());
+    answer_rid(c, call, decode_image(bytes.value().data(), bytes.value().size()));
+  });
+  // Reading a file is reading a file: the file-system scope applies.
+  d.add("image:from_path", [](FacilityContext& c, CommandCall& call) {
+    auto path = FacilityArgs(call.name, call.args).string("path");
+    if (!path.ok()) return call.reply.reject(path.message());
+    auto allowed = allowed_path(c.config.permissions, call.name, path.value());
+    if (!allowed.ok()) return call.reply.reject(allowed.message());
+    std::ifstream in(allowed.value(), std::ios::binary);
+    if (!in) return call.reply.reject("cannot open \"" + path.value() + "\"");
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    answer_rid(c, call, decode_image(bytes.data(), bytes.size()));
+  });
+  d.add("image:rgba", [](FacilityContext& c, CommandCall& call) {
+    auto rid = FacilityArgs(call.name, call.args).id("rid");
+    if (!rid.ok()) return call.reply.reject(rid.message());
+    auto image = c.resources.get<ImageResource>(rid.value());
+    if (!image) return call.reply.reject("no image with id " + std::to_string(rid.value()));
+    call.reply.resolve("\"" + core::base64_encode(image->rgba()) + "\"");
+  });
+  d.add("image:size", [](FacilityContext& c, CommandCall& call) {
+    auto rid = FacilityArgs(call.name, call.args).id("rid");
+    if (!rid.ok()) return call.reply.reject(rid.message());
+    auto image = c.resources.get<ImageResource>(rid.value());
+    if (!image) return call.reply.reject("no image with id " + std::to_string(rid.value()));
+    call.reply.resolve("{\"width\":" + std::to_string(image->width()) +
+                       ",\"height\":" + std::to_string(image->height()) + "}");
+  });
+}
+
+}  // namespace ondrel::shell::gtk
