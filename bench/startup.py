@@ -1,0 +1,60 @@
+#!/usr/bin/env python3
+"""Start-up and memory of Ondrel next to the floor (a bare GTK + WebKitGTK window).
+
+    ONDREL_BINARY=build/app/ondrel ONDREL_FLOOR=build/bench/floor/ondrel_floor \
+        python3 bench/startup.py [--runs 7] [--settle 2]
+
+Each run is a fresh session (new Xvfb, bus, HOME and caches) for one program, Ondrel
+and the floor alternating. Start-up is from exec to the page's load event at
+/dashboard (the page reports it to the dev-suite, which stamps it with the same
+monotonic clock). Memory is the PSS summed over the program and every process below it
+(UI, WebKitWebProcess, WebKitNetworkProcess ...) from /proc/PID/smaps_rollup, `--settle`
+seconds after the load event. Prints one line per run, then medians (min–max) and the
+ratios to the floor.
+"""
+
+import argparse
+import time
+
+import benchlib as b
+
+
+def one_run(make_session, settle):
+    with make_session() as s:
+        loaded = s.wait_report("loaded", agent="main")
+        startup_ms = (loaded["t"] - s.started_at) * 1000
+        time.sleep(max(0.0, loaded["t"] + settle - time.monotonic()))
+        pids = b.process_tree(s.app.pid)
+        per_process = {f"{b.process_name(p)}[{p}]": b.pss_kib(p) for p in pids}
+        return startup_ms, sum(per_process.values()) / 1024, per_process
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--settle", type=float, default=2.0, help="seconds after load (PSS)")
+    args = parser.parse_args()
+    b.header("start-up and memory")
+    startup = {name: [] for name, _ in b.SUBJECTS}
+    memory = {name: [] for name, _ in b.SUBJECTS}
+    for run in range(args.runs):
+        for name, make in b.SUBJECTS if run % 2 == 0 else reversed(b.SUBJECTS):
+            ms, mib, detail = one_run(make, args.settle)
+            startup[name].append(ms)
+            memory[name].append(mib)
+            parts = ", ".join(f"{k} {v / 1024:.1f}" for k, v in detail.items())
+            print(f"run {run + 1} {name:6s}: start-up {ms:6.0f} ms, PSS {mib:6.1f} MiB "
+                  f"({parts}), load {b.load_average():.1f}", flush=True)
+    print()
+    for name, _ in b.SUBJECTS:
+        print(f"{name:6s} start-up {b.summary(startup[name], 'ms')}, "
+              f"PSS {b.summary(memory[name], 'MiB', 1)}")
+    print(f"start-up ratio ondrel/floor: {b.ratio(startup['ondrel'], startup['floor']):.2f} (target ≤ 1.10)")
+    import statistics
+    extra = statistics.median(memory["ondrel"]) - statistics.median(memory["floor"])
+    print(f"PSS ondrel − floor: {extra:+.1f} MiB (target ≤ +10 MiB)")
+    print(f"load average at end: {b.load_average():.1f}")
+
+
+if __name__ == "__main__":
+    main()
