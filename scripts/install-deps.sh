@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config ccache clang clang-format
   libclang-rt-14-dev
-  libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev libsimdjson-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libbrotli-dev libsimdjson-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick dbus dbus-x11 at-spi2-core
   python3 fonts-nanum desktop-file-utils appstream xdg-utils

@@ -5,9 +5,11 @@ application's identity, and the page-side glue (links, alert, confirm). Uses por
 
 import base64
 import json
+import struct
 import sys
 import time
 import unittest
+import zlib
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
@@ -15,6 +17,18 @@ from harness import APP_URL, PageError, Session  # noqa: E402
 
 OTHER_ORIGIN = "http://127.0.0.1:3000"  # the same server on another origin
 DIALOG_TITLE = "^Ondrel$"  # the message dialog's default title, as the main window's
+
+
+def png(width, height, rgba):
+    """A minimal RGBA PNG of the given pixels."""
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    rows = b"".join(b"\0" + rgba[y * width * 4 : (y + 1) * width * 4] for y in range(height))
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
 
 
 class Facilities(unittest.TestCase):
@@ -205,6 +219,74 @@ class Facilities(unittest.TestCase):
             s.key(key, window=dialog)
             s.wait_window_gone(dialog)
             self.assertIs(s.eval_js("return await window.__confirmed;"), expected)
+
+    # --- images, menus, tray icons ----------------------------------------------------
+
+    def test_images_from_pixels_bytes_and_paths(self):
+        s = self.session
+        pixels = bytes([255, 0, 0, 255, 0, 255, 0, 128])
+        rid = s.invoke("image:new", {"rgba": base64.b64encode(pixels).decode(), "width": 2, "height": 1})
+        self.assertEqual(s.invoke("image:size", {"rid": rid}), {"width": 2, "height": 1})
+        self.assertEqual(base64.b64decode(s.invoke("image:rgba", {"rid": rid})), pixels)
+        encoded = png(2, 1, pixels)
+        rid = s.invoke("image:from_bytes", {"bytes": base64.b64encode(encoded).decode()})
+        self.assertEqual(base64.b64decode(s.invoke("image:rgba", {"rid": rid})), pixels)
+        self.data.mkdir(parents=True, exist_ok=True)
+        (self.data / "icon.png").write_bytes(encoded)
+        (self.home / "icon.png").write_bytes(encoded)
+        rid = s.invoke("image:from_path", {"path": str(self.data / "icon.png")})
+        self.assertEqual(s.invoke("image:size", {"rid": rid}), {"width": 2, "height": 1})
+        self.assertIn("not allowed on path", self.rejection("image:from_path", {"path": str(self.home / "icon.png")}))
+        self.assertIn("cannot read the image", self.rejection("image:from_bytes", {"bytes": "AAAA"}))
+        self.assertIsNone(s.invoke("resources:close", {"rid": rid}))
+
+    def test_page_menu_popup_reports_the_chosen_item(self):
+        s = self.session
+        s.eval_js(
+            "window.__chosen = null;"
+            "window.addEventListener('ondrel:menu-item', (e) => { window.__chosen = e.detail; });"
+            "return null;"
+        )
+        item = s.invoke("menu:new", {"kind": "MenuItem", "id": "say-hello", "text": "인사"})
+        menu = s.invoke("menu:new", {"kind": "Menu", "items": [item[0]]})
+        view = s.invoke("webview:position")
+        s.focus()
+        s.xdotool("mousemove", "--window", s.window_id(), view["x"] + 200, view["y"] + 200)
+        self.assertIsNone(s.invoke("menu:popup", {"rid": menu[0]}))
+        time.sleep(0.5)  # the menu maps and grabs the keyboard
+        s.xdotool("key", "--delay", "100", "Down", "Return")
+        self.assertEqual(s.wait_js("return window.__chosen;", "say-hello"), "say-hello")
+
+    def test_tray_icon_lives_in_its_directory_until_removed(self):
+        s = self.session
+        pixels = bytes([0, 0, 255, 255]) * 4
+        image = s.invoke("image:new", {"rgba": base64.b64encode(pixels).decode(), "width": 2, "height": 2})
+        menu = s.invoke("menu:create_default")
+        tray_dir = self.cache / "tray"
+        tray_dir.mkdir(parents=True, exist_ok=True)
+        rid, name = s.invoke(
+            "tray:new",
+            {"id": "status", "icon": image, "menu": menu[0], "tooltip": "Ondrel", "tempDirPath": str(tray_dir)},
+        )
+        self.assertEqual(name, "status")
+        self.assertEqual(s.invoke("tray:get_by_id", {"id": "status"}), rid)
+        icons = list(tray_dir.glob("*.png"))
+        self.assertEqual(len(icons), 1)
+        self.assertIn("already exists", self.rejection("tray:new", {"id": "status"}))
+        for name, args in [
+            ("tray:set_title", {"title": "3"}),
+            ("tray:set_visible", {"visible": False}),
+            ("tray:set_menu", {"menu": None}),
+        ]:
+            self.assertIsNone(s.invoke(name, dict(args, rid=rid)))
+        self.assertIn(
+            "not allowed on path",
+            self.rejection("tray:set_temp_dir_path", {"rid": rid, "tempDirPath": str(self.home)}),
+        )
+        self.assertIn("not supported on this platform", self.rejection("tray:set_icon_as_template", {"rid": rid}))
+        self.assertIs(s.invoke("tray:remove_by_id", {"id": "status"}), True)
+        self.assertIsNone(s.invoke("tray:get_by_id", {"id": "status"}))
+        self.assertFalse(icons[0].exists())
 
 
 if __name__ == "__main__":

@@ -10,18 +10,15 @@ std::unique_ptr<FacilityDispatcher> make_gtk_facilities(App& app, const Config& 
                                                         WindowLookup windows,
                                                         GtkApplication* application) {
   auto dispatcher = std::make_unique<FacilityDispatcher>(app, config);
-  // Whatever this back end does not build answers so instead of pretending;
-  // the operations added below replace these.
-  for (const std::string& name : config.permissions.operations)
-    if (name.starts_with("tray:"))
-      dispatcher->add(name, [](FacilityContext&, CommandCall& call) { reject_unsupported(call); });
   add_common_operations(*dispatcher);
   add_window_operations(*dispatcher, windows);
   add_webview_operations(*dispatcher, windows);
   add_message_dialog_operation(*dispatcher, windows);
   add_reveal_operation(*dispatcher);
   add_image_operations(*dispatcher);
-  add_menu_operations(*dispatcher, make_menu_presenter(application, app, windows));
+  auto menus = std::make_shared<GtkMenuPresenter>(application, app, windows);
+  add_menu_operations(*dispatcher, menus);
+  add_tray_operations(*dispatcher, menus);
   return dispatcher;
 }
 

@@ -23,8 +23,7 @@ struct WindowLookup {
 
 // The facility dispatcher with every operation of this back end: the common
 // ones and those that need GTK (windows, web views, message dialogs,
-// revealing files); menus, tray icons and images answer that they are not
-// supported yet.
+// revealing files, images, menus and tray icons).
 std::unique_ptr<FacilityDispatcher> make_gtk_facilities(App& app, const Config& config,
                                                         WindowLookup windows,
                                                         GtkApplication* application);
@@ -34,6 +33,8 @@ void add_webview_operations(FacilityDispatcher& d, const WindowLookup& windows);
 void add_message_dialog_operation(FacilityDispatcher& d, const WindowLookup& windows);
 void add_reveal_operation(FacilityDispatcher& d);
 void add_image_operations(FacilityDispatcher& d);
+class GtkMenuPresenter;
+void add_tray_operations(FacilityDispatcher& d, std::shared_ptr<GtkMenuPresenter> menus);
 
 // The window an operation acts on: its "label" argument, else the caller's.
 Result<std::shared_ptr<WebWindow>> target_window(const WindowLookup& windows,

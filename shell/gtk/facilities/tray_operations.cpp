@@ -1,0 +1,291 @@
+// tray:* — tray icons through libayatana-appindicator (StatusNotifierItem).
+// An indicator shows its icon from a file, so each image the page sets is
+// written as a PNG into the tray's directory for temporary files.
+#include <glib/gstdio.h>
+#include <libayatana-appindicator/app-indicator.h>
+
+#include <map>
+
+#include "core/json_writer.h"
+#include "shell/facilities/facility_args.h"
+#include "shell/facilities/operations.h"
+#include "shell/gtk/facilities/gtk_facilities.h"
+#include "shell/gtk/facilities/image_resource.h"
+#include "shell/gtk/facilities/menu_presenter.h"
+#include "shell/gtk/gobject_ptr.h"
+
+namespace ondrel::shell::gtk {
+namespace {
+
+class TrayIcon : public Resource {
+ public:
+  TrayIcon(std::string id, std::string icon_name, std::string temp_dir,
+           std::shared_ptr<GtkMenuPresenter> menus)
+      : id_(std::move(id)), temp_dir_(std::move(temp_dir)), menus_(std::move(menus)) {
+    indicator_ = GObjectPtr<AppIndicator>(app_indicator_new(
+        id_.c_str(), icon_name.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS));
+    set_menu(nullptr);  // an indicator without a menu is not shown at all
+    app_indicator_set_status(indicator_.get(), APP_INDICATOR_STATUS_ACTIVE);
+  }
+  ~TrayIcon() override {
+    app_indicator_set_status(indicator_.get(), APP_INDICATOR_STATUS_PASSIVE);
+    menus_->remove_actions(actions_);
+    if (!icon_file_.empty()) g_unlink(icon_file_.c_str());
+  }
+
+  const std::string& id() const { return id_; }
+
+  Status set_icon(const std::shared_ptr<ImageResource>& image) {
+    if (!image) {
+      app_indicator_set_icon_full(indicator_.get(), "", title_.c_str());
+      return Status::success();
+    }
+    if (g_mkdir_with_parents(temp_dir_.c_str(), 0700) != 0)
+      return Status::failure("cannot create the tray's directory \"" + temp_dir_ + "\"");
+    // A new name for each image: hosts cache icons by name.
+    std::string file = temp_dir_ + "/tray-" + std::to_string(++icons_) + "-" + id_hash() + ".png";
+    GObjectPtr<GdkPixbuf> pixbuf(image->to_pixbuf());
+    g_autoptr(GError) error = nullptr;
+    if (!pixbuf || !gdk_pixbuf_save(pixbuf.get(), file.c_str(), "png", &error, nullptr))
+      return Status::failure(std::string("cannot write the tray icon: ") +
+                             (error ? error->message : "no image"));
+    app_indicator_set_icon_full(indicator_.get(), file.c_str(), title_.c_str());
+    if (!icon_file_.empty()) g_unlink(icon_file_.c_str());
+    icon_file_ = file;
+    return Status::success();
+  }
+
+  void set_menu(std::shared_ptr<MenuNode> menu) {
+    menu_ = std::move(menu);
+    rebuild_menu();
+  }
+
+  void rebuild_menu() {
+    GtkWidget* gtk_menu = menu_ ? menus_->build_gtk_menu(*menu_, actions_) : gtk_menu_new();
+    gtk_widget_show_all(gtk_menu);
+    app_indicator_set_menu(indicator_.get(), GTK_MENU(gtk_menu));  // takes the floating ref
+  }
+
+  void set_title(const std::string& title) {
+    title_ = title;
+    app_indicator_set_title(indicator_.get(), title.c_str());
+  }
+  void set_label(const std::string& label) {
+    app_indicator_set_label(indicator_.get(), label.c_str(), label.c_str());
+  }
+  void set_visible(bool visible) {
+    app_indicator_set_status(indicator_.get(),
+                             visible ? APP_INDICATOR_STATUS_ACTIVE : APP_INDICATOR_STATUS_PASSIVE);
+  }
+  void set_temp_dir(std::string dir) { temp_dir_ = std::move(dir); }
+
+ private:
+  std::string id_hash() const {
+    g_autofree char* hash = g_compute_checksum_for_string(G_CHECKSUM_SHA1, id_.c_str(), -1);
+    return std::string(hash).substr(0, 12);
+  }
+
+  std::string id_;
+  std::string temp_dir_;
+  std::shared_ptr<GtkMenuPresenter> menus_;
+  GObjectPtr<AppIndicator> indicator_;
+  std::shared_ptr<MenuNode> menu_;
+  std::vector<std::string> actions_;
+  std::string title_, icon_file_;
+  unsigned icons_ = 0;
+};
+
+// Tray icons by their id.
+struct Trays {
+  std::map<std::string, std::weak_ptr<TrayIcon>, std::less<>> by_id;
+  std::map<std::string, std::uint32_t, std::less<>> rids;
+};
+
+std::string default_temp_dir(const Config& config) {
+  return std::string(g_get_user_runtime_dir()) + "/" + config.identifier + "/tray";
+}
+
+// The image named by `key` (null for JSON null), or the failure.
+Result<std::shared_ptr<ImageResource>> image_argument(FacilityContext& c, FacilityArgs& args,
+                                                      std::string_view key) {
+  using R = Result<std::shared_ptr<ImageResource>>;
+  auto json = args.json(key);
+  if (!json.ok()) return R::failure(json.message());
+  if (json.value() == "null") return R(nullptr);
+  auto rid = args.id(key);
+  if (!rid.ok()) return R::failure(rid.message());
+  auto image = c.resources.get<ImageResource>(rid.value());
+  if (!image) return R::failure("no image with id " + std::to_string(rid.value()));
+  return R(image);
+}
+
+Result<std::shared_ptr<MenuNode>> menu_argument(FacilityContext& c, FacilityArgs& args) {
+  using R = Result<std::shared_ptr<MenuNode>>;
+  auto json = args.json("menu");
+  if (!json.ok()) return R::failure(json.message());
+  if (json.value() == "null") return R(nullptr);
+  auto rid = args.id("menu");
+  if (!rid.ok()) return R::failure(rid.message());
+  auto menu = c.resources.get<MenuNode>(rid.value());
+  if (!menu || (menu->kind != MenuKind::kMenu && menu->kind != MenuKind::kSubmenu))
+    return R::failure("no menu with id " + std::to_string(rid.value()));
+  return R(menu);
+}
+
+Result<std::string> temp_dir_argument(FacilityContext& c, CommandCall& call, FacilityArgs& args) {
+  auto path = args.optional_string("tempDirPath");
+  if (!path.ok()) return Result<std::string>::failure(path.message());
+  if (!path.value()) return default_temp_dir(c.config);
+  // The shell writes files there: only inside the application's directories.
+  return allowed_path(c.config.permissions, call.name, *path.value());
+}
+
+// Registers `name`, whose body works on the tray icon named by "rid".
+template <class F>
+void add_tray_operation(FacilityDispatcher& d, std::string name, F f) {
+  d.add(std::move(name), [f](FacilityContext& c, CommandCall& call) {
+    FacilityArgs args(call.name, call.args);
+    auto rid = args.id("rid");
+    if (!rid.ok()) return call.reply.reject(rid.message());
+    auto tray = c.resources.get<TrayIcon>(rid.value());
+    if (!tray) return call.reply.reject("no tray icon with id " + std::to_string(rid.value()));
+    answer(call, f(c, call, args, *tray));
+  });
+}
+
+void add_tray_setters(FacilityDispatcher& d) {
+  add_tray_operation(d, "tray:set_icon",
+                     [](FacilityContext& c, CommandCall&, FacilityArgs& args, TrayIcon& tray) {
+                       auto image = image_argument(c, args, "icon");
+                       if (!image.ok()) return Status::failure(image.message());
+                       return tray.set_icon(image.value());
+                     });
+  add_tray_operation(d, "tray:set_icon_with_as_template",
+                     [](FacilityContext& c, CommandCall& call, FacilityArgs& args, TrayIcon& tray) {
+                       auto as_template = args.optional_bool("asTemplate");
+                       if (!as_template.ok()) return Status::failure(as_template.message());
+                       if (as_template.value().value_or(false))
+                         return Status::failure(call.name +
+                                                " with a template image is not supported on "
+                                                "this platform");
+                       auto image = image_argument(c, args, "icon");
+                       if (!image.ok()) return Status::failure(image.message());
+                       return tray.set_icon(image.value());
+                     });
+  add_tray_operation(d, "tray:set_menu",
+                     [](FacilityContext& c, CommandCall&, FacilityArgs& args, TrayIcon& tray) {
+                       auto menu = menu_argument(c, args);
+                       if (!menu.ok()) return Status::failure(menu.message());
+                       tray.set_menu(menu.value());
+                       return Status::success();
+                     });
+  // Indicators show a title as a label beside the icon.
+  add_tray_operation(d, "tray:set_title",
+                     [](FacilityContext&, CommandCall&, FacilityArgs& args, TrayIcon& tray) {
+                       auto title = args.optional_string("title");
+                       if (!title.ok()) return Status::failure(title.message());
+                       tray.set_label(title.value().value_or(""));
+                       return Status::success();
+                     });
+  // Indicators have no tooltip of their own; their title is what hosts show
+  // on hovering and read out.
+  add_tray_operation(d, "tray:set_tooltip",
+                     [](FacilityContext&, CommandCall&, FacilityArgs& args, TrayIcon& tray) {
+                       auto tooltip = args.optional_string("tooltip");
+                       if (!tooltip.ok()) return Status::failure(tooltip.message());
+                       tray.set_title(tooltip.value().value_or(""));
+                       return Status::success();
+                     });
+  add_tray_operation(d, "tray:set_visible",
+                     [](FacilityContext&, CommandCall& call, FacilityArgs& args, TrayIcon& tray) {
+                       auto visible = args.optional_bool("visible");
+                       if (!visible.ok() || !visible.value())
+                         return Status::failure("invalid args `visible` for command `" + call.name +
+                                                "`: expected a boolean");
+                       tray.set_visible(*visible.value());
+                       return Status::success();
+                     });
+  add_tray_operation(d, "tray:set_temp_dir_path",
+                     [](FacilityContext& c, CommandCall& call, FacilityArgs& args, TrayIcon& tray) {
+                       auto dir = temp_dir_argument(c, call, args);
+                       if (!dir.ok()) return Status::failure(dir.message());
+                       tray.set_temp_dir(dir.value());
+                       return Status::success();
+                     });
+  // An indicator's menu always opens on a click: only "true" is possible.
+  add_tray_operation(
+      d, "tray:set_show_menu_on_left_click",
+      [](FacilityContext&, CommandCall& call, FacilityArgs& args, TrayIcon&) {
+        auto show = args.optional_bool("onLeft");
+        if (!show.ok()) return Status::failure(show.message());
+        if (show.value().value_or(true)) return Status::success();
+        return Status::failure(call.name + " false is not supported on this platform");
+      });
+  // macOS template images.
+  d.add("tray:set_icon_as_template",
+        [](FacilityContext&, CommandCall& call) { reject_unsupported(call); });
+}
+
+}  // namespace
+
+void add_tray_operations(FacilityDispatcher& d, std::shared_ptr<GtkMenuPresenter> menus) {
+  auto trays = std::make_shared<Trays>();
+  menus->add_change_listener([trays] {
+    for (auto& [id, weak] : trays->by_id)
+      if (auto tray = weak.lock()) tray->rebuild_menu();
+  });
+  d.add("tray:new", [trays, menus](FacilityContext& c, CommandCall& call) {
+    FacilityArgs args(call.name, call.args);
+    auto id = args.optional_string("id");
+    if (!id.ok()) return call.reply.reject(id.message());
+    auto dir = temp_dir_argument(c, call, args);
+    if (!dir.ok()) return call.reply.reject(dir.message());
+    auto icon = image_argument(c, args, "icon");
+    if (!icon.ok()) return call.reply.reject(icon.message());
+    auto menu = menu_argument(c, args);
+    if (!menu.ok()) return call.reply.reject(menu.message());
+    auto title = args.optional_string("title");
+    auto tooltip = args.optional_string("tooltip");
+    if (!title.ok() || !tooltip.ok())
+      return call.reply.reject(!title.ok() ? title.message() : tooltip.message());
+    std::string name = id.value().value_or("tray-" + std::to_string(trays->rids.size() + 1));
+    if (auto existing = trays->by_id.find(name);
+        existing != trays->by_id.end() && !existing->second.expired())
+      return call.reply.reject("a tray icon with id \"" + name + "\" already exists");
+    auto tray = std::make_shared<TrayIcon>(c.config.identifier + "-" + name, c.config.identifier,
+                                           dir.value(), menus);
+    if (icon.value()) {
+      Status shown = tray->set_icon(icon.value());
+      if (!shown.ok()) return call.reply.reject(shown.message());
+    }
+    if (menu.value()) tray->set_menu(menu.value());
+    if (tooltip.value()) tray->set_title(*tooltip.value());
+    if (title.value()) tray->set_label(*title.value());
+    auto rid = c.resources.add(tray);
+    if (!rid.ok()) return call.reply.reject(rid.message());
+    trays->by_id[name] = tray;
+    trays->rids[name] = rid.value();
+    call.reply.resolve("[" + std::to_string(rid.value()) + "," + core::json_string(name) + "]");
+  });
+  d.add("tray:get_by_id", [trays](FacilityContext& c, CommandCall& call) {
+    auto id = FacilityArgs(call.name, call.args).string("id");
+    if (!id.ok()) return call.reply.reject(id.message());
+    auto it = trays->rids.find(id.value());
+    bool alive = it != trays->rids.end() && c.resources.get<TrayIcon>(it->second);
+    call.reply.resolve(alive ? std::to_string(it->second) : "null");
+  });
+  d.add("tray:remove_by_id", [trays](FacilityContext& c, CommandCall& call) {
+    auto id = FacilityArgs(call.name, call.args).string("id");
+    if (!id.ok()) return call.reply.reject(id.message());
+    auto it = trays->rids.find(id.value());
+    bool removed = it != trays->rids.end() && c.resources.close(it->second);
+    if (it != trays->rids.end()) {
+      trays->rids.erase(it);
+      trays->by_id.erase(id.value());
+    }
+    call.reply.resolve(json_bool(removed));
+  });
+  add_tray_setters(d);
+}
+
+}  // namespace ondrel::shell::gtk
