@@ -74,9 +74,10 @@ def give_keys_to(display, text):
     x.XOpenDisplay.restype = ctypes.c_void_p
     x.XOpenDisplay.argtypes = [ctypes.c_char_p]
     x.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
-    x.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int, ctypes.POINTER(ctypes.c_int)]
-    x.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
-    x.XDisplayKeycodes.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+    int_p, ulong_p = ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong)
+    x.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int, int_p]
+    x.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ulong_p, ctypes.c_int]
+    x.XDisplayKeycodes.argtypes = [ctypes.c_void_p, int_p, int_p]
     x.XFree.argtypes = [ctypes.c_void_p]
     x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     x.XCloseDisplay.argtypes = [ctypes.c_void_p]
@@ -109,7 +110,8 @@ class Bus:
 
     def __init__(self, session):
         self.session = session
-        names = self.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames")
+        bus = "org.freedesktop.DBus"
+        names = self.call(bus, "/org/freedesktop/DBus", bus, "ListNames")
         own = [n for n in names[0] if not n.startswith((":", "org.freedesktop.", "org.a11y."))]
         if len(own) != 1:
             raise HarnessError(f"expected the app alone on the bus, found {own}")
@@ -118,7 +120,8 @@ class Bus:
 
     def call(self, dest, path, interface, method, *args):
         result = subprocess.run(
-            ["busctl", f"--address={self.session.bus_address}", "--json=short", "call", dest, path, interface, method, *map(str, args)],
+            ["busctl", f"--address={self.session.bus_address}", "--json=short", "call"]
+            + [dest, path, interface, method, *map(str, args)],
             capture_output=True,
             text=True,
             timeout=10,
@@ -157,15 +160,16 @@ class Bus:
             assert "_" not in text.replace("__", ""), f"mnemonic marker in {text!r}"
             return text.replace("__", "_")
 
+        def entry(item):
+            return (label(item), value(item, "accel"), value(item, "action"))
+
         def sections(link):
             result = []
             for item in menus[tuple(link)]:
                 if ":section" in item:
-                    result.append(
-                        [(label(i), value(i, "accel"), value(i, "action")) for i in menus[tuple(item[":section"]["data"])]]
-                    )
+                    result.append([entry(i) for i in menus[tuple(item[":section"]["data"])]])
                 else:
-                    result.append([(label(item), value(item, "accel"), value(item, "action"))])
+                    result.append([entry(item)])
             return result
 
         return [(label(item), sections(item[":submenu"]["data"])) for item in menus[(0, 0)]]
@@ -285,7 +289,8 @@ class MenuInOnePage(unittest.TestCase):
         for _, sections in bar:
             for section in sections:
                 for label, _, action in section:
-                    self.assertTrue(actions.get(action.partition(".")[2]), f"{label}: {action} missing or disabled")
+                    name = action.partition(".")[2]
+                    self.assertTrue(actions.get(name), f"{label}: {action} missing or disabled")
 
     def test_items_chosen_from_the_bar_reach_the_page(self):
         for label, detail in PAGE_EVENT_ITEMS.items():
@@ -309,7 +314,8 @@ class MenuInOnePage(unittest.TestCase):
         self.add_field("가나다 abc")
         field = "document.getElementById('field')"
         self.bus.choose("모두 선택")
-        self.wait_until(lambda: s.eval_js(f"return [{field}.selectionStart, {field}.selectionEnd];") == [0, 7], "not selected")
+        selection = f"return [{field}.selectionStart, {field}.selectionEnd];"
+        self.wait_until(lambda: s.eval_js(selection) == [0, 7], "not selected")
         self.bus.choose("잘라내기")
         self.wait_until(lambda: s.eval_js(f"return {field}.value;") == "", "not cut")
         self.bus.choose("붙여넣기")
