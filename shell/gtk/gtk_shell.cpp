@@ -134,7 +134,7 @@ Result<std::shared_ptr<Window>> GtkShell::create_window(const WindowSpec& spec) 
     return R::failure("a window labelled '" + spec.label + "' already exists");
   GObjectPtr<WebKitUserContentManager> manager(create_bridge_content_manager(
       spec.label, [this](CommandCall call) { handle_call(std::move(call)); }));
-  install_page_glue(manager.get(), builder_.facilities);
+  install_page_glue(manager.get(), builder_.facilities, config_.permissions.contexts);
   std::string label = spec.label;
   auto window =
       std::make_shared<WebWindow>(app_.get(), context_.get(), manager.get(), spec, [this, label] {

@@ -77,6 +77,8 @@ class Facilities(unittest.TestCase):
             f'window:is_maximized not allowed on window "main", URL: {OTHER_ORIGIN}/e2e/page',
         )
         self.assertIn("not allowed", self.rejection("app:name"))
+        # The page glue steps aside there: the web view's own dialogs stay.
+        self.assertIn("[native code]", s.eval_js("return String(window.alert) + String(window.confirm);"))
 
     def test_operations_outside_the_set_are_refused(self):
         s = self.session
@@ -207,6 +209,7 @@ class Facilities(unittest.TestCase):
     def test_alert_and_confirm_are_native_dialogs_and_prompt_is_untouched(self):
         s = self.session
         self.assertIn("[native code]", s.eval_js("return String(window.prompt);"))
+        self.assertNotIn("[native code]", s.eval_js("return String(window.alert) + String(window.confirm);"))
         self.assertIsNone(s.eval_js("window.alert('알림 내용'); return null;"))
         dialog = s.wait_dialog(DIALOG_TITLE)
         s.key("Return", window=dialog)
