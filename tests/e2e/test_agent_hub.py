@@ -33,6 +33,17 @@ class AgentHubTest(unittest.TestCase):
         runner.join(5)
         self.assertEqual(waiting["run"]["value"], 1)
 
+    def test_a_poll_whose_page_has_gone_takes_nothing(self):
+        hub = AgentHub()
+        outcome = {}
+        runner = threading.Thread(target=lambda: outcome.update(run=hub.run("main", "return 2", 5)))
+        runner.start()
+        self.assertEqual(hub.next_script("main", "1-a", 0.3, alive=lambda: False), IDLE)
+        job = hub.next_script("main", "1-a", 5, alive=lambda: True)
+        hub.post_result({"id": job["id"], "ok": True, "value": 2})
+        runner.join(5)
+        self.assertEqual(outcome["run"]["value"], 2)
+
     def test_a_script_nobody_took_in_time_is_withdrawn(self):
         hub = AgentHub()
         with self.assertRaisesRegex(AgentTimeout, "no page polled"):

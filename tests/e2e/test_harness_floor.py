@@ -73,6 +73,14 @@ class HarnessOnFloor(unittest.TestCase):
             s.wait_report("loaded", agent="frame")
             self.assertEqual(s.eval_js("return location.origin;", agent="frame"), "http://127.0.0.1:3000")
 
+            # A script that navigates at once still answers, and the next page (not the
+            # one left behind) takes the next script.
+            for n in range(10):
+                since = s.mark()
+                self.assertEqual(s.eval_js(f"location.href = '/e2e/page?n={n}'; return {n};"), n)
+                s.wait_report("loaded", lambda r: r["href"].endswith(f"?n={n}"), since=since)
+                self.assertEqual(s.eval_js("return location.search;"), f"?n={n}")
+
             # A custom page; typing reaches its focused field.
             s.suite.add_page("/e2e/file", FILE_PAGE)
             s.navigate("/e2e/file")

@@ -72,8 +72,11 @@ class AgentHub:
 
     # --- scripts -----------------------------------------------------------------
 
-    def next_script(self, agent, instance, timeout):
+    def next_script(self, agent, instance, timeout, alive=None):
         """Long-poll of a page: a job {"id", "script"}, IDLE or SUPERSEDED.
+
+        alive() tells whether the poll's client is still connected: a page that has
+        navigated away drops its poll, and no script may go down a closed connection.
 
         The newest page for a name owns it: an older page (one that has navigated
         away or reloaded, and may still poll for a moment while the new one loads) is
@@ -92,6 +95,8 @@ class AgentHub:
                     return IDLE
                 if self._current.get(agent) != instance:
                     return SUPERSEDED
+                if alive is not None and not alive():
+                    return IDLE
                 queue = self._queues[agent]
                 if queue:
                     job_id, script = queue.popleft()
@@ -99,7 +104,7 @@ class AgentHub:
                 remaining = deadline - time.monotonic()
                 if remaining <= 0:
                     return IDLE
-                self._cond.wait(remaining)
+                self._cond.wait(remaining if alive is None else min(remaining, 0.1))
 
     def post_result(self, result):
         with self._cond:
@@ -131,8 +136,10 @@ class AgentHub:
                             else "the page did not take it"
                         )
                     )
+                    head = " ".join(script.split())[:80]
                     raise AgentTimeout(
-                        f"script for agent {agent!r} got no result within {timeout:g} s ({state})"
+                        f"script for agent {agent!r} got no result within {timeout:g} s "
+                        f"({state}): {head}"
                     )
                 self._cond.wait(remaining)
             return self._results.pop(job_id)

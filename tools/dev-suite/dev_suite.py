@@ -22,6 +22,7 @@ import html
 import json
 import mimetypes
 import os
+import select
 import signal
 import socket
 import socketserver
@@ -291,7 +292,9 @@ class _Handler(BaseHTTPRequestHandler):
     def agent_next(self):
         agent = self.query.get("agent", "main")
         instance = self.query.get("instance", "")
-        job = self.suite.hub.next_script(agent, instance, LONG_POLL_SECONDS)
+        job = self.suite.hub.next_script(
+            agent, instance, LONG_POLL_SECONDS, alive=lambda: _connected(self.connection)
+        )
         if job == IDLE:
             self._send(HTTPStatus.NO_CONTENT, b"")
         elif job == SUPERSEDED:
@@ -371,6 +374,15 @@ POST_ROUTES = {
     "/__pages": (_Handler.post_page, True),
     "/__echo": (_Handler.echo, True),
 }
+
+
+def _connected(sock):
+    """False once the client has closed the connection (it is readable and at its end)."""
+    try:
+        readable, _, _ = select.select([sock], [], [], 0)
+        return not readable or sock.recv(1, socket.MSG_PEEK) != b""
+    except OSError:
+        return False
 
 
 def _with_agent(data):

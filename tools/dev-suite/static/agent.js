@@ -14,12 +14,16 @@
   let instance = newInstance();
   const AsyncFunction = Object.getPrototypeOf(async () => {}).constructor;
 
-  const post = (path, value) =>
+  // Small bodies go with keepalive, so a report or a result posted just before the
+  // page navigates away still arrives (keepalive bodies are limited to 64 KiB).
+  const postText = (path, body) =>
     fetch(path, {
       method: "POST",
       headers: { "Content-Type": "text/plain;charset=UTF-8" },
-      body: JSON.stringify(value),
+      body,
+      keepalive: body.length < 16384,
     });
+  const post = (path, value) => postText(path, JSON.stringify(value));
 
   const report = (kind, data = {}) =>
     post("/__report", Object.assign({ agent: name, kind }, data)).catch(() => {});
@@ -50,11 +54,7 @@
     }
     for (let attempt = 0; attempt < 3; attempt++) {
       try {
-        await fetch("/__agent/result", {
-          method: "POST",
-          headers: { "Content-Type": "text/plain;charset=UTF-8" },
-          body,
-        });
+        await postText("/__agent/result", body);
         return;
       } catch (e) {
         await new Promise((resolve) => setTimeout(resolve, 100));
