@@ -20,6 +20,11 @@ void FacilityDispatcher::dispatch(CommandCall call) {
   it->second(context_, call);
 }
 
+void FacilityDispatcher::page_changed(std::string_view label) {
+  resources_.close_owned_by(label);
+  events_.forget(label);
+}
+
 void reject_unsupported(CommandCall& call) {
   call.reply.reject(call.name + " is not supported on this platform");
 }

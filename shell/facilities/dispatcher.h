@@ -39,6 +39,10 @@ class FacilityDispatcher {
   // "Command {} not found".
   void dispatch(CommandCall call);
 
+  // Window `label` shows a new document: what its previous page held (open
+  // readers, images, menus, tray icons) and its event listeners go.
+  void page_changed(std::string_view label);
+
  private:
   FacilityContext context_;
   ResourceTable resources_;

@@ -29,6 +29,10 @@ std::vector<std::string> EventHub::listening_windows(std::string_view event) con
   return labels;
 }
 
+void EventHub::forget(std::string_view label) {
+  std::erase_if(listeners_, [label](const Listener& l) { return l.label == label; });
+}
+
 bool is_valid_event_name(std::string_view name) {
   if (name.empty()) return false;
   return std::all_of(name.begin(), name.end(), [](char c) {

@@ -17,6 +17,8 @@ class EventHub {
   // Labels of the windows with a listener for `event`, each once, in the
   // order they first listened.
   std::vector<std::string> listening_windows(std::string_view event) const;
+  // Drops every listener of window `label`.
+  void forget(std::string_view label);
 
  private:
   struct Listener {

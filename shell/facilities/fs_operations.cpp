@@ -209,7 +209,7 @@ void add_fs_operations(FacilityDispatcher& d) {
     if (!path.ok()) return call.reply.reject(path.message());
     std::FILE* file = std::fopen(path.value().c_str(), "rbe");
     if (!file) return call.reply.reject(failed("open", path.value(), errno));
-    auto rid = c.resources.add(std::make_shared<LineReader>(file));
+    auto rid = c.resources.add(std::make_shared<LineReader>(file), call.window_label);
     if (!rid.ok()) return call.reply.reject(rid.message());
     call.reply.resolve(std::to_string(rid.value()));
   });

@@ -144,7 +144,7 @@ Result<Node> new_node(MenuCall& m) {
     if (!items.ok()) return R::failure(items.message());
     node->items = std::move(items.value());
   }
-  auto rid = m.c.resources.add(node);
+  auto rid = m.c.resources.add(node, m.call.window_label);
   if (!rid.ok()) return R::failure(rid.message());
   node->rid = rid.value();
   node->id = id.value().value_or("menu-" + std::to_string(node->rid));
@@ -160,7 +160,7 @@ Node make_default(FacilityContext& c, const std::string& owner) {
     node->predefined = item;
     node->text = kind == MenuKind::kPredefined ? std::string(predefined_label(item)) : text;
     node->items = std::move(items);
-    auto rid = c.resources.add(node);
+    auto rid = c.resources.add(node, owner);
     if (!rid.ok()) return nullptr;
     node->rid = rid.value();
     node->id = "menu-" + std::to_string(node->rid);

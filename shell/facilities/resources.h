@@ -4,6 +4,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/status.h"
 
@@ -22,7 +25,8 @@ class ResourceTable {
  public:
   static constexpr std::size_t kLimit = 1024;
 
-  Result<std::uint32_t> add(std::shared_ptr<Resource> resource);
+  // `owner` is the label of the window whose page asked for it.
+  Result<std::uint32_t> add(std::shared_ptr<Resource> resource, std::string owner);
   // The resource with id `rid` when it exists and is a T, else null.
   template <class T>
   std::shared_ptr<T> get(std::uint32_t rid) const {
@@ -30,11 +34,17 @@ class ResourceTable {
   }
   // False when there was no such resource.
   bool close(std::uint32_t rid);
+  // Releases everything held for window `owner`'s page.
+  void close_owned_by(std::string_view owner);
 
  private:
   std::shared_ptr<Resource> find(std::uint32_t rid) const;
   mutable std::mutex mutex_;
-  std::map<std::uint32_t, std::shared_ptr<Resource>> resources_;
+  struct Held {
+    std::shared_ptr<Resource> resource;
+    std::string owner;
+  };
+  std::map<std::uint32_t, Held> resources_;
   std::uint32_t next_ = 1;
 };
 

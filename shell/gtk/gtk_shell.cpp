@@ -5,6 +5,7 @@
 #include "shell/gtk/bridge.h"
 #include "shell/gtk/dialogs_gtk.h"
 #include "shell/gtk/facilities/gtk_facilities.h"
+#include "shell/gtk/facilities/page_changes.h"
 #include "shell/gtk/facilities/page_glue.h"
 #include "shell/gtk/local_scheme.h"
 #include "shell/gtk/menu_bar_gtk.h"
@@ -142,6 +143,7 @@ Result<std::shared_ptr<Window>> GtkShell::create_window(const WindowSpec& spec) 
         windows_.erase(label);
       });
   windows_.emplace(spec.label, window);
+  watch_new_documents(window->web_view(), [this, label] { facilities_->page_changed(label); });
   return std::shared_ptr<Window>(window);
 }
 

@@ -154,6 +154,17 @@ class Facilities(unittest.TestCase):
             "is not supported on this platform", self.rejection("window:activity_name")
         )
 
+    def test_a_new_document_starts_with_nothing_held(self):
+        s = self.session
+        self.data.mkdir(parents=True, exist_ok=True)
+        (self.data / "lines.txt").write_text("one\ntwo\n")
+        rid = s.invoke("fs:read_text_file_lines", {"path": str(self.data / "lines.txt")})
+        self.assertEqual(s.invoke("fs:read_text_file_lines_next", {"rid": rid}), {"line": "one", "done": False})
+        s.navigate("/dashboard?again")
+        self.assertEqual(
+            self.rejection("fs:read_text_file_lines_next", {"rid": rid}), f"no line reader with id {rid}"
+        )
+
     # --- the page-side glue ---------------------------------------------------------
 
     def add_link(self, href, target=None, inner="<span id='inner'>go</span>"):

@@ -153,6 +153,20 @@ TEST_F(Facilities, ReadsLinesThroughAResource) {
   EXPECT_TRUE(call("resources:close", R"({"rid":)" + other.payload + "}").ok);
 }
 
+TEST_F(Facilities, ANewDocumentReleasesWhatThePageHeld) {
+  testing::write_file(dirs.data + "/lines.txt", "one\n");
+  auto rid = call("fs:read_text_file_lines", arg("path", dirs.data + "/lines.txt"));
+  ASSERT_TRUE(rid.ok);
+  ASSERT_TRUE(call("event:listen", arg("event", "saved")).ok);
+  dispatcher->page_changed("other");
+  EXPECT_TRUE(call("fs:read_text_file_lines_next", R"({"rid":)" + rid.payload + "}").ok);
+  dispatcher->page_changed("main");
+  EXPECT_EQ(call("fs:read_text_file_lines_next", R"({"rid":)" + rid.payload + "}").payload,
+            "no line reader with id " + rid.payload);
+  EXPECT_TRUE(call("event:emit", arg("event", "saved")).ok);
+  EXPECT_TRUE(app.windows["main"]->scripts.empty());
+}
+
 TEST_F(Facilities, OpensOnlyAdmittedAddresses) {
   for (const char* url :
        {"mailto:a@example.org", "tel:+8210", "http://example.org", "https://example.org/x"})

@@ -32,7 +32,7 @@ std::vector<std::uint8_t> rgba_of(GdkPixbuf* pixbuf) {
 void answer_rid(FacilityContext& c, CommandCall& call,
                 Result<std::shared_ptr<ImageResource>> image) {
   if (!image.ok()) return call.reply.reject(image.message());
-  auto rid = c.resources.add(std::move(image.value()));
+  auto rid = c.resources.add(std::move(image.value()), call.window_label);
   if (!rid.ok()) return call.reply.reject(rid.message());
   call.reply.resolve(std::to_string(rid.value()));
 }

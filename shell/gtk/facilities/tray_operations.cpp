@@ -261,7 +261,7 @@ void add_tray_operations(FacilityDispatcher& d, std::shared_ptr<GtkMenuPresenter
     if (menu.value()) tray->set_menu(menu.value());
     if (tooltip.value()) tray->set_title(*tooltip.value());
     if (title.value()) tray->set_label(*title.value());
-    auto rid = c.resources.add(tray);
+    auto rid = c.resources.add(tray, call.window_label);
     if (!rid.ok()) return call.reply.reject(rid.message());
     trays->by_id[name] = tray;
     trays->rids[name] = rid.value();
