@@ -7,6 +7,8 @@
 #include <optional>
 #include <variant>
 
+#include "core/large_buffer.h"
+
 namespace ondrel::commands {
 
 namespace {
@@ -120,6 +122,16 @@ std::string describe(const Element& v) {
   return "unknown value";
 }
 
+// A string value as our own text; a large one (a save's Base64 data) is put
+// in huge pages where the system offers them, as it is filled at once.
+std::string copy_text(std::string_view s) {
+  std::string text;
+  text.reserve(s.size());
+  core::prefer_huge_pages(text.data(), text.capacity());
+  text.append(s);
+  return text;
+}
+
 std::string invalid_type(const Element& v, const char* expected) {
   return "invalid type: " + describe(v) + ", expected " + expected;
 }
@@ -183,7 +195,7 @@ Result<std::string> Arguments::string(std::string_view key) {
   std::string reason;
   if (auto* v = std::get_if<Element>(&found)) {
     std::string_view s;
-    if (v->get_string().get(s) == simdjson::SUCCESS) return std::string(s);
+    if (v->get_string().get(s) == simdjson::SUCCESS) return copy_text(s);
     reason = invalid_type(*v, "a string");
   } else {
     reason = std::move(std::get<std::string>(found));

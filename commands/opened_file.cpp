@@ -16,6 +16,7 @@
 #include "commands/unique_fd.h"
 #include "core/base64.h"
 #include "core/json_writer.h"
+#include "core/large_buffer.h"
 #include "core/os_error.h"
 #include "core/utf8.h"
 
@@ -35,6 +36,8 @@ Result<OpenedFile> fail(std::string message) {
 // Reads from `fd` until end of file. `expected` sizes the buffer; a file that
 // has grown since is read to its end all the same. Returns 0 or an errno.
 int read_to_end(int fd, std::uint64_t expected, std::vector<std::uint8_t>& out) {
+  out.reserve(expected);
+  core::prefer_huge_pages(out.data(), out.capacity());
   out.resize(expected);
   std::size_t filled = 0;
   for (;;) {
@@ -67,21 +70,41 @@ std::string_view final_component(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-}  // namespace
+// Room for the answer around the Base64 text: escaping grows each byte of
+// the name to six characters at most, and the size has at most 20 digits.
+std::size_t json_room(std::size_t name_size) { return 64 + 6 * name_size; }
 
-std::string to_json(const OpenedFile& file) {
+// Everything of the answer before the Base64 text.
+std::string json_head(const OpenedFile& file) {
   std::array<char, 20> digits;
   auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), file.size);
   (void)ec;  // 20 digits always hold a 64-bit value
-  std::string json;
-  // Escaping can grow each byte of the name to six characters at most.
-  json.reserve(32 + 6 * file.name.size() + digits.size() + file.base64.size());
-  json += "{\"name\":";
-  core::append_json_string(json, file.name);
-  json += ",\"size\":";
-  json.append(digits.data(), end);
-  json += ",\"base64\":\"";
+  std::string head;
+  head.reserve(json_room(file.name.size()));
+  head += "{\"name\":";
+  core::append_json_string(head, file.name);
+  head += ",\"size\":";
+  head.append(digits.data(), end);
+  head += ",\"base64\":\"";
+  return head;
+}
+
+}  // namespace
+
+std::string to_json(const OpenedFile& file) {
+  std::string json = json_head(file);
+  json.reserve(json.size() + file.base64.size() + 2);
   json += file.base64;  // the alphabet needs no escaping
+  json += "\"}";
+  return json;
+}
+
+std::string to_json(OpenedFile&& file) {
+  std::string head = json_head(file);
+  std::string json = std::move(file.base64);
+  // Where the reader left room for the rest of the answer, the text is moved
+  // up inside its own buffer instead of being copied into a new one.
+  json.insert(0, head);
   json += "\"}";
   return json;
 }
@@ -111,7 +134,13 @@ Result<OpenedFile> load_opened_file(const std::string& path) {
   OpenedFile file;
   file.name = core::utf8_lossy(final_component(path));
   file.size = bytes.size();
-  file.base64 = core::base64_encode(bytes);
+  // Encoded into a buffer with room for the rest of the answer, so that
+  // to_json(OpenedFile&&) makes the answer without a second copy.
+  const std::size_t encoded = core::base64_encoded_size(bytes.size());
+  file.base64.reserve(encoded + json_room(file.name.size()));
+  core::prefer_huge_pages(file.base64.data(), file.base64.capacity());
+  file.base64.resize(encoded);
+  core::base64_encode_into(bytes, file.base64.data());
   return file;
 }
 

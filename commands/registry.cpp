@@ -30,14 +30,15 @@ void answer(shell::Reply& reply, const std::optional<std::string>& text) {
   reply.resolve(text ? core::json_string(*text) : "null");
 }
 
-void answer(shell::Reply& reply, const std::optional<OpenedFile>& file) {
-  reply.resolve(file ? to_json(*file) : "null");
+// The file's text becomes the answer in its own buffer, without a copy.
+void answer(shell::Reply& reply, std::optional<OpenedFile>&& file) {
+  reply.resolve(file ? to_json(std::move(*file)) : "null");
 }
 
 template <class T>
-void answer(shell::Reply& reply, const Result<T>& result) {
+void answer(shell::Reply& reply, Result<T>&& result) {
   if (!result.ok()) return reply.reject(result.message());
-  answer(reply, result.value());
+  answer(reply, std::move(result.value()));
 }
 
 // Background commands: the call moves into a task on a worker thread, which
@@ -74,7 +75,7 @@ void run_read_local_file(App&, CommandCall& call) {
   if (!path.ok()) return call.reply.reject(path.message());
   auto file = read_local_file(path.value());
   if (!file.ok()) return call.reply.reject(file.message());
-  call.reply.resolve(to_json(file.value()));
+  call.reply.resolve(to_json(std::move(file.value())));
 }
 
 void run_take_pending_file(App& app, CommandCall& call) {

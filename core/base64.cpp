@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "core/large_buffer.h"
+
 namespace ondrel::core {
 namespace {
 
@@ -129,7 +131,10 @@ void base64_encode_into(std::span<const std::uint8_t> bytes, char* out) {
 }
 
 std::string base64_encode(std::span<const std::uint8_t> bytes) {
-  std::string out(base64_encoded_size(bytes.size()), '\0');
+  std::string out;
+  out.reserve(base64_encoded_size(bytes.size()));
+  prefer_huge_pages(out.data(), out.capacity());
+  out.resize(base64_encoded_size(bytes.size()));
   base64_encode_into(bytes, out.data());
   return out;
 }
@@ -154,7 +159,11 @@ Result<std::vector<std::uint8_t>> base64_decode(std::string_view text) {
   while (symbols > 0 && s[symbols - 1] == '=') --symbols;
   const std::size_t padding = length - symbols;
 
-  std::vector<std::uint8_t> out(3 * ((length + 3) / 4));
+  const std::size_t room = 3 * ((length + 3) / 4);
+  std::vector<std::uint8_t> out;
+  out.reserve(room);
+  prefer_huge_pages(out.data(), out.capacity());
+  out.resize(room);
   const std::size_t whole_groups = symbols / 4;
   const std::size_t done = decode_groups(s, whole_groups, out.data());
   if (done < whole_groups) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/base64.h"
+#include "core/large_buffer.h"
 #include "shell/gtk/bridge_reply.h"
 #include "shell/gtk/bridge_scripts.h"
 #include "shell/gtk/bridge_stamp.h"
@@ -42,6 +43,7 @@ std::optional<std::string> string_member(JSCValue* message, const char* name,
   const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
   std::string text;
   text.reserve(size + spare_capacity);
+  core::prefer_huge_pages(text.data(), text.capacity());
   text.append(data ? data : "", size);
   return text;
 }

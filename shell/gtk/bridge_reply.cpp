@@ -30,11 +30,14 @@ JSCValue* js_string(JSCContext* context, const std::string& text) {
   return jsc_value_new_string_from_bytes(context, bytes);
 }
 
-void send(PendingAnswer& answer, bool ok, const std::string& payload) {
+void send(PendingAnswer& answer, bool ok, std::string payload) {
   JSCContext* context = answer.context.get();
   g_autoptr(JSCValue) value = nullptr;
   if (ok) {
     value = js_string(context, payload);
+    // The JS string holds its own copy; a large answer must not be held a
+    // further time while WebKit serialises it for the web process.
+    std::string().swap(payload);
   } else {
     value = jsc_value_new_object(context, nullptr, nullptr);
     g_autoptr(JSCValue) message = js_string(context, core::utf8_lossy(payload));
@@ -59,7 +62,9 @@ class ScriptReplySink : public ReplySink {
     if (!answer) return;
     // Runs at once on the main thread; from a worker, as soon as the main
     // loop is free. The payload is moved, never copied.
-    invoke_on_main([answer, ok, payload = std::move(payload)] { send(*answer, ok, payload); });
+    invoke_on_main([answer, ok, payload = std::move(payload)]() mutable {
+      send(*answer, ok, std::move(payload));
+    });
   }
 
  private:

@@ -127,6 +127,20 @@ TEST(OpenedFileJson, IsCompactInFieldOrderWithTheNameEscaped) {
   EXPECT_EQ(to_json(OpenedFile{"빈", 0, ""}), "{\"name\":\"빈\",\"size\":0,\"base64\":\"\"}");
 }
 
+TEST_F(LoadOpenedFileTest, MovedIntoItsAnswerGivesTheSameText) {
+  // A loaded file leaves room for the answer around its text; a file made
+  // by hand has none. Both must give the text of the copying form.
+  write_file(dir / "a\"b.txt", std::string(5000, 'x'));
+  auto loaded = load_opened_file(dir / "a\"b.txt");
+  ASSERT_TRUE(loaded) << loaded.message();
+  const std::string loaded_text = to_json(loaded.value());
+  EXPECT_EQ(to_json(std::move(loaded.value())), loaded_text);
+
+  OpenedFile plain{"\x01", 3, "YWJj"};
+  const std::string plain_text = to_json(plain);
+  EXPECT_EQ(to_json(std::move(plain)), plain_text);
+}
+
 class OpenLocalFileTest : public ::testing::Test {
  protected:
   void answer(DialogAnswer::Kind kind, std::string value) {
