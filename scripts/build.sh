@@ -2,7 +2,7 @@
 # Installs what is missing, then configures and builds into build/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
+bash "$root/scripts/install-deps.sh"
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 [ -f "$root/build/CMakeCache.txt" ] && generator=()

@@ -3,7 +3,7 @@
 # started on localhost:3000 so there is a working page to look at.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/build.sh"
+bash "$root/scripts/build.sh"
 
 suite_pid=""
 cleanup() { [ -n "$suite_pid" ] && kill "$suite_pid" 2>/dev/null || true; }

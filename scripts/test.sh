@@ -3,6 +3,6 @@
 # which start their own X server, session bus and dev-suite.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/build.sh"
+bash "$root/scripts/build.sh"
 cd "$root/build"
 ctest --output-on-failure --timeout 600 "$@"
