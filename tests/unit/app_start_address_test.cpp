@@ -1,3 +1,4 @@
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -67,5 +68,12 @@ TEST(StartAddress, EmptyBaseNamesTheParseError) {
 }
 
 TEST(StartAddress, HttpWithoutHostIsRefused) { EXPECT_FALSE(start_address("http://").ok()); }
+
+// Checking a URL keeps nothing of it for the life of the process (GLib's
+// scheme peek interns every scheme it sees; found by fuzz/fuzz_start_address).
+TEST(StartAddress, CheckingKeepsNoSchemeInMemory) {
+  EXPECT_TRUE(start_address("x-unseen-scheme-5e1c://host").ok());
+  EXPECT_EQ(g_quark_try_string("x-unseen-scheme-5e1c"), 0u);
+}
 
 }  // namespace
