@@ -87,26 +87,55 @@ std::optional<std::string> random_suffix() {
 }
 
 struct TempFile {
-  std::string path;
+  std::string path;  // empty while the file has no name
   UniqueFd fd;
 };
 
-// Creates a new file with an unpredictable name next to `target`; `mode` is
-// reduced by the umask (and a default ACL of the directory) as usual.
+std::string temp_prefix(const std::string& target) {
+  return directory_of(target) + "/." + final_name(target).substr(0, kMaxTempBase) + ".";
+}
+
+// Gives `temp` a new unpredictable name next to `target`, either by creating
+// it (`fd_path` empty) or by linking the unnamed file at `fd_path` there.
 // Returns 0 or the errno of the failure.
-int create_temp_beside(const std::string& target, mode_t mode, TempFile& temp) {
-  std::string prefix =
-      directory_of(target) + "/." + final_name(target).substr(0, kMaxTempBase) + ".";
+int name_temp_beside(const std::string& target, mode_t mode, const std::string& fd_path,
+                     TempFile& temp) {
+  const std::string prefix = temp_prefix(target);
   for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
     auto suffix = random_suffix();
     if (!suffix) return errno ? errno : EIO;
     temp.path = prefix + *suffix;
-    temp.fd = UniqueFd(
-        ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode));
-    if (temp.fd.valid()) return 0;
-    if (errno != EEXIST) return errno;
+    if (fd_path.empty()) {
+      temp.fd = UniqueFd(
+          ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode));
+      if (temp.fd.valid()) return 0;
+    } else if (::linkat(AT_FDCWD, fd_path.c_str(), AT_FDCWD, temp.path.c_str(),
+                        AT_SYMLINK_FOLLOW) == 0) {
+      return 0;
+    }
+    if (errno != EEXIST) {
+      temp.path.clear();
+      return errno;
+    }
   }
+  temp.path.clear();
   return EEXIST;
+}
+
+// Creates the new file in the directory of `target`; `mode` is reduced by the
+// umask (and a default ACL of the directory) as usual. Where the file system
+// allows it the file has no name until it is complete, so a crash or a kill
+// while it is written leaves nothing behind. Returns 0 or the errno.
+int create_temp_beside(const std::string& target, mode_t mode, TempFile& temp) {
+  // Naming an unnamed file later goes through /proc/self/fd.
+  if (::access("/proc/self/fd", X_OK) == 0) {
+    temp.fd =
+        UniqueFd(::open(directory_of(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    if (temp.fd.valid()) return 0;
+    // EISDIR: a kernel without unnamed files; EOPNOTSUPP: a file system.
+    if (errno != EISDIR && errno != EOPNOTSUPP) return errno;
+  }
+  return name_temp_beside(target, mode, "", temp);
 }
 
 bool directory_refuses_entries(int err) { return err == EACCES || err == EPERM; }
@@ -140,6 +169,10 @@ Status fill_and_rename(TempFile& temp, const std::string& target,
   if (Status s = write_all(temp.fd.get(), bytes); !s) return s;
   // EINVAL: a file system that has nothing to flush (it cannot sync at all).
   if (::fsync(temp.fd.get()) != 0 && errno != EINVAL) return os_failure(errno);
+  if (temp.path.empty()) {
+    const std::string fd_path = "/proc/self/fd/" + std::to_string(temp.fd.get());
+    if (int err = name_temp_beside(target, 0, fd_path, temp)) return os_failure(err);
+  }
   temp.fd.reset();
   if (::rename(temp.path.c_str(), target.c_str()) != 0) {
     rename_errno = errno;
@@ -175,7 +208,7 @@ Status write_file_atomically(const std::string& path, std::span<const std::uint8
   Status done = fill_and_rename(temp, target, bytes, exists ? &old : nullptr, rename_errno);
   if (!done) {
     temp.fd.reset();
-    (void)::unlink(temp.path.c_str());
+    if (!temp.path.empty()) (void)::unlink(temp.path.c_str());
     // A sticky directory lets us add our file but not replace another
     // user's; the file itself may still be ours to write.
     if (exists && directory_refuses_entries(rename_errno)) return write_in_place(target, bytes);

@@ -10,10 +10,12 @@ namespace ondrel::commands {
 
 // Makes `bytes` the content of the file at `path` without ever leaving a
 // damaged file behind: the bytes go to a new file in the same directory,
-// which is flushed to disk and then renamed over the target. The permission
-// bits of a replaced file are kept (a new file gets 0666 less the umask); a
-// symbolic link is followed and the file it points to is replaced. On
-// failure the temporary file is removed and the existing file is untouched.
+// which is flushed to disk and then renamed over the target. Where the file
+// system allows it the new file has no name until then, so a crash while it
+// is written leaves nothing behind. The permission bits of a replaced file
+// are kept (a new file gets 0666 less the umask); a symbolic link is followed
+// and the file it points to is replaced. On failure the temporary file is
+// removed and the existing file is untouched.
 //
 // Only where the directory allows no new entry but the existing file is
 // writable is the file truncated and written in place; so is a target that
