@@ -6,8 +6,8 @@
 Runs the Google Benchmark program (build/bench/ondrel_base64_bench, built when the
 benchmark library is installed) with --runs repetitions, and times `base64 -w0 FILE`
 (encode) and `base64 -d` of its output (decode), both written to /dev/null, --runs times.
-All rates are input bytes per second (raw bytes when encoding, Base64 text when
-decoding), in GB/s (10^9), medians (min–max) over the runs, on one core.
+All rates are input bytes per CPU second of the one thread or process (raw bytes when
+encoding, Base64 text when decoding), in GB/s (10^9), medians (min–max) over the runs.
 """
 
 import argparse
@@ -16,7 +16,6 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 from pathlib import Path
 
 import benchlib as b
@@ -38,12 +37,16 @@ def ours(binary, runs):
 
 
 def coreutils(argv, source, size, runs):
+    """Rates of `argv` on `source` per CPU second (user + system) of the child."""
     rates = []
     for _ in range(runs):
         with open(source, "rb") as f, open(os.devnull, "wb") as null:
-            t0 = time.perf_counter()
-            subprocess.run(argv, stdin=f, stdout=null, check=True)
-            rates.append(size / (time.perf_counter() - t0) / 1e9)
+            child = subprocess.Popen(argv, stdin=f, stdout=null)
+            _, status, usage = os.wait4(child.pid, 0)
+            child.returncode = os.waitstatus_to_exitcode(status)
+            if child.returncode != 0:
+                sys.exit(f"{' '.join(argv)} failed ({child.returncode})")
+            rates.append(size / (usage.ru_utime + usage.ru_stime) / 1e9)
     return rates
 
 
