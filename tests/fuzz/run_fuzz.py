@@ -21,9 +21,13 @@ SOURCE_DIR = Path(__file__).resolve().parent.parent.parent
 TARGETS = ["base64", "arguments_json", "arguments_bytes", "file_url", "start_address", "origin", "path_normalize"]
 
 
-def run(argv, **kwargs):
+def run(argv):
+    """Runs a build step quietly; its output is shown only when it fails."""
     print("+", " ".join(map(str, argv)), flush=True)
-    return subprocess.run(argv, check=True, **kwargs)
+    result = subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace")
+    if result.returncode != 0:
+        sys.stdout.write(result.stdout[-20000:])
+        sys.exit(f"build step failed ({result.returncode})")
 
 
 def build(build_dir, cmake, generator):
@@ -37,8 +41,8 @@ def build(build_dir, cmake, generator):
             "-DONDREL_FUZZ=ON",
             "-DONDREL_BUILD_TESTS=OFF",
         ]
-        run(argv, stdout=subprocess.DEVNULL)
-    run([cmake, "--build", build_dir, "-j2", "--target", "ondrel_fuzz_all"], stdout=subprocess.DEVNULL)
+        run(argv)
+    run([cmake, "--build", build_dir, "-j2", "--target", "ondrel_fuzz_all"])
 
 
 def fuzz(build_dir, target, seconds, extra):
