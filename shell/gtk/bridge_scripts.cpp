@@ -89,6 +89,12 @@ const char kForwarderScript[] = R"JS((() => {
     window.dispatchEvent(new CustomEvent('ondrel-bridge:answer:' + id, { detail }));
   const messageOf = (error) =>
     (error !== null && typeof error === 'object' && typeof error.message === 'string') ? error.message : String(error);
+  // A lone surrogate has no UTF-8 form: the native side would receive the
+  // string cut short at it, so a name like 'take_pending_file\uD800' would
+  // run take_pending_file. Such calls are refused here.
+  const lone = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?:^|[^\uD800-\uDBFF])[\uDC00-\uDFFF]/;
+  const wellFormed = (text) =>
+    typeof text.isWellFormed === 'function' ? text.isWellFormed() : !lone.test(text);
 
   window.addEventListener('ondrel-bridge:call', (event) => {
     const request = event.detail;
@@ -105,10 +111,15 @@ const char kForwarderScript[] = R"JS((() => {
     const [id, name, kind] = header;
     if (!Number.isSafeInteger(id) || typeof name !== 'string' || (kind !== 'json' && kind !== 'bytes'))
       return;
+    const payload = request.slice(end + 1);
+    if (!wellFormed(name) || !wellFormed(payload)) {
+      answer(id, { message: 'invalid page call' });
+      return;
+    }
     const call = {
       name,
       kind,
-      payload: request.slice(end + 1),
+      payload,
       origin: location.origin,
       href: location.href,
     };
