@@ -17,7 +17,7 @@ import urllib.parse
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from harness import APP_URL, PageError, SOURCE_DIR, Session  # noqa: E402
+from harness import APP_URL, SOURCE_DIR, Session  # noqa: E402
 
 OTHER_ORIGIN = "http://127.0.0.1:3000"  # the same server, another origin
 COMMANDS = ["open_local_file", "save_local_file", "read_local_file", "take_pending_file",
@@ -72,7 +72,8 @@ def tree(root):
 
 
 class Hostile(unittest.TestCase):
-    maxDiff = None
+    maxDiff = None  # a changed file list must show in full
+
     @classmethod
     def setUpClass(cls):
         cls.session = Session().__enter__()

@@ -13,7 +13,7 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from harness import APP_URL, Session  # noqa: E402
+from harness import Session  # noqa: E402
 
 IN_FLIGHT = 1000
 SEQUENTIAL = 10000

@@ -22,7 +22,7 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from harness import PageError, Session  # noqa: E402
+from harness import Session  # noqa: E402
 
 SAVE_TITLE = "^파일 저장$"
 MIB = 1024 * 1024
