@@ -48,8 +48,8 @@ int start(int argc, char** argv) {
   builder.command_handler = commands::handle_page_command;
   builder.setup = setup_step;
 
-  auto application = shell::build_application(std::move(builder), config::make_configuration(),
-                                               argc, argv);
+  auto application =
+      shell::build_application(std::move(builder), config::make_configuration(), argc, argv);
   if (!application.ok()) stop("error while building Ondrel: " + application.message());
   return application.value()->run(on_app_event);
 }
