@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "app/app_url.h"
 #include "app/command_line.h"
 #include "app/run_callback.h"
 #include "app/setup.h"
 #include "app/start_address.h"
 #include "commands/pending_file.h"
 #include "commands/registry.h"
+#include "config/app_url.h"
 #include "config/configuration.h"
 #include "shell/builder.h"
 
@@ -27,7 +27,7 @@ namespace {
 }
 
 Status setup_step(shell::App& app) {
-  auto address = start_address(app_url());
+  auto address = start_address(config::app_url());
   if (!address.ok()) stop("invalid ONDREL_APP_URL: " + address.message());
   Status status = set_up(app, address.value());
   if (!status.ok()) stop("Failed to setup app: " + status.message());

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "app/app_url.h"
 #include "commands/external_url.h"
+#include "config/app_url.h"
 #include "config/build_config.h"
 #include "core/json_writer.h"
 #include "core/utf8.h"
@@ -71,7 +71,7 @@ Status open_external(shell::App& app, const std::string& url) {
 Status set_session_cookie(shell::App& app, const std::string& token) {
   auto window = menu::main_window(app);
   if (!window) return Status::failure(kWindowMissing);
-  return menu::run_page_script(*window, session_cookie_script(token, app::app_url()));
+  return menu::run_page_script(*window, session_cookie_script(token, config::app_url()));
 }
 
 }  // namespace ondrel::commands

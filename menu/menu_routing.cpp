@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "app/app_url.h"
+#include "config/app_url.h"
 #include "menu/page_dispatch.h"
 
 namespace ondrel::menu {
@@ -41,7 +41,7 @@ void toggle_devtools(shell::App& app) {
 
 void open_site(shell::App& app) {
   // Menu commands are fire-and-forget: a launcher failure is not shown.
-  (void)app.opener().open_url(app::app_url());
+  (void)app.opener().open_url(config::app_url());
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "app/app_url.h"
+#include "config/app_url.h"
 #include "app/start_address.h"
 
-using ondrel::app::app_url;
+using ondrel::config::app_url;
 using ondrel::app::start_address;
 
 namespace {
