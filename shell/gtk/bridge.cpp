@@ -1,8 +1,11 @@
 #include "shell/gtk/bridge.h"
 
+#include <charconv>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/base64.h"
 #include "core/large_buffer.h"
@@ -23,6 +26,8 @@ struct Bridge {
   std::string label;
   CallReceiver receiver;
   GWeakRef view;  // the web view whose address calls are checked against
+  // Large answers waiting for the forwarder to take them.
+  std::shared_ptr<AnswerSlices> slices = std::make_shared<AnswerSlices>();
 
   Bridge(std::string l, CallReceiver r) : label(std::move(l)), receiver(std::move(r)) {
     g_weak_ref_init(&view, nullptr);
@@ -80,13 +85,38 @@ std::string view_uri(Bridge& bridge) {
   return uri ? uri : "";
 }
 
+std::optional<std::uint64_t> ticket_of(std::string_view text) {
+  std::uint64_t ticket = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), ticket);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return ticket;
+}
+
+// The forwarder asks for the next slice of a large answer it was given.
+void answer_slice_request(Bridge& bridge, const Message& message, JSCValue* value,
+                          WebKitScriptMessageReply* script_reply) {
+  JSCContext* context = jsc_value_get_context(value);
+  const auto page_url = view_uri(bridge);
+  const auto ticket = ticket_of(message.payload);
+  if (page_url.empty() || !stamp_matches_view(message.origin, message.href, page_url) || !ticket) {
+    Reply(make_script_reply_sink(script_reply, context, {})).reject("invalid page call");
+    return;
+  }
+  answer_next_slice(script_reply, context, *bridge.slices, *ticket);
+}
+
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
                            WebKitScriptMessageReply* script_reply, gpointer data) {
   auto& bridge = *static_cast<Bridge*>(data);
-  CommandCall call;
-  call.reply = Reply(make_script_reply_sink(script_reply, jsc_value_get_context(value)));
-
   auto message = read_message(value);
+  if (message && message->kind == "slice") {
+    answer_slice_request(bridge, *message, value, script_reply);
+    return TRUE;
+  }
+
+  CommandCall call;
+  call.reply =
+      Reply(make_script_reply_sink(script_reply, jsc_value_get_context(value), bridge.slices));
   if (!message) {
     call.reply.reject("invalid page call");
     return TRUE;
@@ -108,6 +138,11 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
   call.window_label = bridge.label;
   bridge.receiver(std::move(call));
   return TRUE;
+}
+
+// Answers held for a page are of no use to the next one.
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  if (event == WEBKIT_LOAD_COMMITTED) static_cast<Bridge*>(data)->slices->forget_page();
 }
 
 // Injected at document start into the top frame only: frames inside the page
@@ -148,7 +183,10 @@ void bind_bridge_web_view(WebKitWebView* view) {
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
   auto* bridge =
       manager ? static_cast<Bridge*>(g_object_get_data(G_OBJECT(manager), kBridgeKey)) : nullptr;
-  if (bridge) g_weak_ref_set(&bridge->view, view);
+  if (!bridge) return;
+  g_weak_ref_set(&bridge->view, view);
+  // The view holds its content manager, so the bridge outlives this handler.
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), bridge);
 }
 
 }  // namespace ondrel::shell::gtk

@@ -1,6 +1,7 @@
 #include "shell/gtk/bridge_reply.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/utf8.h"
@@ -22,36 +23,62 @@ using ReplyPtr = std::unique_ptr<WebKitScriptMessageReply, ReplyUnref>;
 struct PendingAnswer {
   ReplyPtr reply;
   GObjectPtr<JSCContext> context;
+  std::weak_ptr<AnswerSlices> slices;
+  std::uint64_t asked_on;  // the page the call came from
 };
 
 // A JS string made from UTF-8 text without copying it on our side first.
-JSCValue* js_string(JSCContext* context, const std::string& text) {
+JSCValue* js_string(JSCContext* context, std::string_view text) {
   g_autoptr(GBytes) bytes = g_bytes_new_static(text.data(), text.size());
   return jsc_value_new_string_from_bytes(context, bytes);
 }
 
-void send(PendingAnswer& answer, bool ok, std::string payload) {
+JSCValue* js_error(JSCContext* context, std::string_view message) {
+  JSCValue* value = jsc_value_new_object(context, nullptr, nullptr);
+  g_autoptr(JSCValue) text = js_string(context, core::utf8_lossy(message));
+  jsc_value_object_set_property(value, "message", text);
+  return value;
+}
+
+JSCValue* js_ticket(JSCContext* context, const AnswerSlices::Ticket& ticket) {
+  JSCValue* value = jsc_value_new_object(context, nullptr, nullptr);
+  g_autoptr(JSCValue) id = jsc_value_new_number(context, static_cast<double>(ticket.id));
+  g_autoptr(JSCValue) slices = jsc_value_new_number(context, static_cast<double>(ticket.slices));
+  jsc_value_object_set_property(value, "ticket", id);
+  jsc_value_object_set_property(value, "slices", slices);
+  return value;
+}
+
+// A large answer is held for the forwarder to take in slices; a small one
+// goes whole.
+JSCValue* js_answer(PendingAnswer& answer, std::string payload) {
   JSCContext* context = answer.context.get();
-  g_autoptr(JSCValue) value = nullptr;
-  if (ok) {
-    value = js_string(context, payload);
-    // The JS string holds its own copy; a large answer must not be held a
-    // further time while WebKit serialises it for the web process.
+  auto slices = answer.slices.lock();
+  if (!slices || !slices->worth_slicing(payload.size())) {
+    JSCValue* value = js_string(context, payload);
+    // The JS string holds its own copy; the text must not be held a further
+    // time while WebKit serialises it for the web process.
     std::string().swap(payload);
-  } else {
-    value = jsc_value_new_object(context, nullptr, nullptr);
-    g_autoptr(JSCValue) message = js_string(context, core::utf8_lossy(payload));
-    jsc_value_object_set_property(value, "message", message);
+    return value;
   }
+  auto ticket = slices->hold(std::move(payload), answer.asked_on);
+  return ticket ? js_ticket(context, *ticket) : js_error(context, "the page was left");
+}
+
+void send(PendingAnswer& answer, bool ok, std::string payload) {
+  g_autoptr(JSCValue) value =
+      ok ? js_answer(answer, std::move(payload)) : js_error(answer.context.get(), payload);
   webkit_script_message_reply_return_value(answer.reply.get(), value);
 }
 
 class ScriptReplySink : public ReplySink {
  public:
-  ScriptReplySink(WebKitScriptMessageReply* reply, JSCContext* context)
+  ScriptReplySink(WebKitScriptMessageReply* reply, JSCContext* context,
+                  std::weak_ptr<AnswerSlices> slices, std::uint64_t asked_on)
       : answer_(std::make_shared<PendingAnswer>(
             PendingAnswer{ReplyPtr(webkit_script_message_reply_ref(reply)),
-                          GObjectPtr<JSCContext>(JSC_CONTEXT(g_object_ref(context)))})) {}
+                          GObjectPtr<JSCContext>(JSC_CONTEXT(g_object_ref(context))),
+                          std::move(slices), asked_on})) {}
 
   ~ScriptReplySink() override {
     if (answer_) deliver(false, "call dropped without an answer");
@@ -76,8 +103,19 @@ class ScriptReplySink : public ReplySink {
 }  // namespace
 
 std::shared_ptr<ReplySink> make_script_reply_sink(WebKitScriptMessageReply* reply,
-                                                  JSCContext* context) {
-  return std::make_shared<ScriptReplySink>(reply, context);
+                                                  JSCContext* context,
+                                                  std::weak_ptr<AnswerSlices> slices) {
+  auto held = slices.lock();
+  const std::uint64_t page = held ? held->page() : 0;
+  return std::make_shared<ScriptReplySink>(reply, context, std::move(slices), page);
+}
+
+void answer_next_slice(WebKitScriptMessageReply* reply, JSCContext* context, AnswerSlices& slices,
+                       std::uint64_t ticket) {
+  auto slice = slices.take_next(ticket);
+  g_autoptr(JSCValue) value =
+      slice ? js_string(context, slice->text) : js_error(context, "the answer is no longer held");
+  webkit_script_message_reply_return_value(reply, value);
 }
 
 }  // namespace ondrel::shell::gtk

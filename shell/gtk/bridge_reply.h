@@ -4,14 +4,23 @@
 
 #include <memory>
 
+#include "shell/answer_slices.h"
 #include "shell/reply.h"
 
 namespace ondrel::shell::gtk {
 
 // Answers one script message of the bridge. The answer may be given on any
 // thread; it reaches WebKit on the main thread. Success travels as the JSON
-// text in one JS string (the page parses it); failure as {message}.
+// text in one JS string (the page parses it), or, when it is large, as
+// {ticket, slices}: the text is held in `slices` for the forwarder to take
+// slice by slice. Failure travels as {message}.
 std::shared_ptr<ReplySink> make_script_reply_sink(WebKitScriptMessageReply* reply,
-                                                  JSCContext* context);
+                                                  JSCContext* context,
+                                                  std::weak_ptr<AnswerSlices> slices);
+
+// Answers a forwarder's request for the next slice of `ticket` with that
+// slice as a JS string, or with {message} when nothing is held under it.
+void answer_next_slice(WebKitScriptMessageReply* reply, JSCContext* context, AnswerSlices& slices,
+                       std::uint64_t ticket);
 
 }  // namespace ondrel::shell::gtk

@@ -96,6 +96,27 @@ const char kForwarderScript[] = R"JS((() => {
   const wellFormed = (text) =>
     typeof text.isWellFormed === 'function' ? text.isWellFormed() : !lone.test(text);
 
+  const send = (name, kind, payload) =>
+    handler.postMessage({ name, kind, payload, origin: location.origin, href: location.href });
+  // The native side fails a call with {message}.
+  const failureOf = (value) =>
+    (value !== null && typeof value === 'object' && typeof value.message === 'string')
+      ? value.message : 'call dropped without an answer';
+  // A large answer is held natively and taken here slice by slice: each
+  // slice crosses in buffers of its own size instead of fresh memory for the
+  // whole text.
+  const isTicket = (value) => value !== null && typeof value === 'object' &&
+    Number.isSafeInteger(value.ticket) && Number.isSafeInteger(value.slices) && value.slices > 0;
+  const takeSlices = async ({ ticket, slices }) => {
+    const parts = [];
+    for (let i = 0; i < slices; i++) {
+      const part = await send('', 'slice', String(ticket));
+      if (typeof part !== 'string') throw new Error(failureOf(part));
+      parts.push(part);
+    }
+    return parts.join('');
+  };
+
   window.addEventListener('ondrel-bridge:call', (event) => {
     const request = event.detail;
     if (typeof request !== 'string') return;
@@ -116,19 +137,13 @@ const char kForwarderScript[] = R"JS((() => {
       answer(id, { message: 'invalid page call' });
       return;
     }
-    const call = {
-      name,
-      kind,
-      payload,
-      origin: location.origin,
-      href: location.href,
-    };
-    handler.postMessage(call).then(
-      (value) => answer(id, typeof value === 'string' ? value : {
-        message: value !== null && typeof value === 'object' && typeof value.message === 'string'
-          ? value.message : 'call dropped without an answer',
-      }),
-      (error) => answer(id, { message: messageOf(error) }));
+    send(name, kind, payload)
+      .then((value) => {
+        if (typeof value === 'string') return value;
+        if (isTicket(value)) return takeSlices(value);
+        return { message: failureOf(value) };
+      }, (error) => ({ message: messageOf(error) }))
+      .then((detail) => answer(id, detail), (error) => answer(id, { message: messageOf(error) }));
   });
 })();
 )JS";

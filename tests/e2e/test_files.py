@@ -2,6 +2,8 @@
 with the GTK file dialogs driven as a person would (xdotool). Uses port 3000."""
 
 import base64
+import hashlib
+import json
 import os
 import stat
 import sys
@@ -164,6 +166,34 @@ class FileCommands(unittest.TestCase):
         self.assertEqual(
             self.new_log(), f"[ondrel] read_local_file: {path}\n[ondrel] read_local_file: {self.dir}\n"
         )
+
+    def test_large_reads_in_flight_together_arrive_whole(self):
+        # Answers over a megabyte reach the page in slices; two of them, taken at
+        # once, must not mix, and every byte must arrive.
+        s = self.session
+        sizes = {"큰 파일.bin": 3 * 1024 * 1024 + 7, "other.bin": 5 * 1024 * 1024 + 1}
+        expected = {}
+        for name, size in sizes.items():
+            data = os.urandom(size)
+            (self.dir / name).write_bytes(data)
+            expected[name] = [name, size, hashlib.sha256(data).hexdigest()]
+        paths = [str(self.dir / name) for name in sizes]
+        got = s.eval_js(
+            """
+            const hex = async (b64) => {
+              const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+              const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+              return Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('');
+            };
+            const files = await Promise.all(%s.map(
+              (path) => window.__ONDREL__.invoke('read_local_file', {path})));
+            return await Promise.all(files.map(async (f) => [f.name, f.size, await hex(f.base64)]));
+            """ % json.dumps(paths),
+            timeout=60,
+        )
+        self.assertEqual(got, list(expected.values()))
+        # The bridge is free again for ordinary calls.
+        self.assertIsNone(s.invoke("take_pending_file"))
 
 
 class DialogWithoutPortal(unittest.TestCase):

@@ -139,7 +139,9 @@ class Hostile(unittest.TestCase):
         s = self.session
         dropped = [42, None, {"name": "set_window_title"}, "no line break", "not json\n{}", "[1,2]\n{}",
                    '[1.5,"take_pending_file","json"]\n{}', '[1,"take_pending_file","text"]\n{}',
-                   '[1,5,"json"]\n{}', '{"id":1}\n{}']
+                   '[1,5,"json"]\n{}', '{"id":1}\n{}',
+                   # only the bridge itself asks for the slices of a large answer
+                   '[1,"take_pending_file","slice"]\n1', '[1,"","slice"]\n1']
         for k, detail in enumerate(dropped):
             if isinstance(detail, str) and detail.startswith("[1"):
                 detail = detail.replace("[1", f"[{910000 + k}", 1)
