@@ -107,12 +107,26 @@ const char kForwarderScript[] = R"JS((() => {
   // whole text.
   const isTicket = (value) => value !== null && typeof value === 'object' &&
     Number.isSafeInteger(value.ticket) && Number.isSafeInteger(value.slices) && value.slices > 0;
+  // A few requests stay ahead of the slice in hand, so the native side
+  // prepares the next slice while this process receives the last one. Slices
+  // are handed out in the order they are asked for.
+  const slicesAhead = 3;
   const takeSlices = async ({ ticket, slices }) => {
     const parts = [];
+    const asked = [];
+    const ask = () => {
+      if (asked.length >= slices) return;
+      const part = send('', 'slice', String(ticket));
+      part.catch(() => {});  // a failure is reported once, by the await below
+      asked.push(part);
+    };
+    for (let i = 0; i < slicesAhead; i++) ask();
     for (let i = 0; i < slices; i++) {
-      const part = await send('', 'slice', String(ticket));
+      const part = await asked[i];
+      asked[i] = undefined;
       if (typeof part !== 'string') throw new Error(failureOf(part));
       parts.push(part);
+      ask();
     }
     return parts.join('');
   };
