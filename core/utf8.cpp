@@ -131,4 +131,14 @@ std::string_view trim_white_space(std::string_view utf8) {
   return utf8.substr(begin, end - begin);
 }
 
+std::size_t utf16_length(std::string_view utf8) {
+  std::size_t units = 0;
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    units += (byte & 0xC0) != 0x80;  // one per character ...
+    units += byte >= 0xF0;           // ... and a second for those beyond U+FFFF
+  }
+  return units;
+}
+
 }  // namespace ondrel::core

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/json_long_string.h"
+#include "core/utf8.h"
+
 namespace ondrel::shell {
 namespace {
 
@@ -28,12 +31,20 @@ std::vector<std::size_t> AnswerSlices::slice_ends(std::string_view text) const {
   return ends;
 }
 
+std::optional<AnswerSlices::LongString> AnswerSlices::long_string_of(std::string_view json) {
+  if (json.size() <= kMaxRestBytes) return std::nullopt;
+  const auto span = core::find_long_string(json, json.size() - kMaxRestBytes);
+  if (!span) return std::nullopt;
+  return LongString{core::utf16_length(json.substr(0, span->begin)),
+                    core::utf16_length(json.substr(span->end))};
+}
+
 std::optional<AnswerSlices::Ticket> AnswerSlices::hold(std::string text, std::uint64_t asked_on) {
   if (asked_on != page_) return std::nullopt;
   Held held;
   held.ends = slice_ends(text);
+  const Ticket ticket{++last_ticket_, held.ends.size(), long_string_of(text)};
   held.text = std::make_unique<std::string>(std::move(text));
-  const Ticket ticket{++last_ticket_, held.ends.size()};
   held_.emplace(ticket.id, std::move(held));
   return ticket;
 }

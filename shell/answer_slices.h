@@ -25,10 +25,21 @@ class AnswerSlices {
  public:
   static constexpr std::size_t kDefaultSliceBytes = std::size_t{1} << 20;
 
+  // Where the one long string of a large JSON answer lies, in UTF-16 code
+  // units (JS string offsets): the page takes that string out of the joined
+  // text without copying it, and parses only the rest.
+  struct LongString {
+    std::size_t units_before, units_after;
+  };
+
   struct Ticket {
     std::uint64_t id;
     std::size_t slices;
+    std::optional<LongString> long_string;
   };
+
+  // The most the rest of an answer may hold for its long string to be cut out.
+  static constexpr std::size_t kMaxRestBytes = 64 * 1024;
 
   explicit AnswerSlices(std::size_t slice_bytes = kDefaultSliceBytes);
 
@@ -66,6 +77,7 @@ class AnswerSlices {
   };
 
   std::vector<std::size_t> slice_ends(std::string_view text) const;
+  static std::optional<LongString> long_string_of(std::string_view json);
 
   std::size_t slice_bytes_;
   std::uint64_t page_ = 0;

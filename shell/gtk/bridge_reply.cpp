@@ -46,6 +46,16 @@ JSCValue* js_ticket(JSCContext* context, const AnswerSlices::Ticket& ticket) {
   g_autoptr(JSCValue) slices = jsc_value_new_number(context, static_cast<double>(ticket.slices));
   jsc_value_object_set_property(value, "ticket", id);
   jsc_value_object_set_property(value, "slices", slices);
+  if (const auto& long_string = ticket.long_string) {
+    g_autoptr(JSCValue) before =
+        jsc_value_new_number(context, static_cast<double>(long_string->units_before));
+    g_autoptr(JSCValue) after =
+        jsc_value_new_number(context, static_cast<double>(long_string->units_after));
+    g_autoptr(JSCValue) cut = jsc_value_new_array(context, G_TYPE_NONE);
+    jsc_value_object_set_property_at_index(cut, 0, before);
+    jsc_value_object_set_property_at_index(cut, 1, after);
+    jsc_value_object_set_property(value, "longString", cut);
+  }
   return value;
 }
 

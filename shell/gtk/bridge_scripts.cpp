@@ -21,6 +21,9 @@ const char kPageHelperScript[] = R"JS((() => {
   const btoa = window.btoa;
   const toString = String;
   const reflectApply = Reflect.apply;
+  const indexOf = String.prototype.indexOf;
+  const sliceOf = String.prototype.slice;
+  const isSafeInteger = Number.isSafeInteger;
   const invokeOn = (fn, self, ...args) => reflectApply(fn, self, args);
   let lastId = 0;
 
@@ -44,6 +47,33 @@ const char kPageHelperScript[] = R"JS((() => {
   const messageOf = (error) =>
     (error !== null && typeof error === 'object' && typeof error.message === 'string') ? error.message : toString(error);
 
+  // A large answer may arrive as '#before,after\n' + its JSON text, where one
+  // long string lies between the first `before` and the last `after` code
+  // units. That string is taken as a substring, which shares the text's
+  // memory, and only the rest is parsed, with a marker in its place. Should
+  // the marker turn up anywhere else, the whole text is parsed instead.
+  const marker = 'ondrel-bridge:long-string';
+  const parseAnswer = (detail) => {
+    if (detail[0] !== '#') return parse(detail);
+    const line = invokeOn(indexOf, detail, '\n');
+    const comma = invokeOn(indexOf, detail, ',');
+    const json = invokeOn(sliceOf, detail, line + 1);
+    const before = +invokeOn(sliceOf, detail, 1, comma);
+    const end = json.length - invokeOn(sliceOf, detail, comma + 1, line);
+    if (!(comma > 0 && comma < line && isSafeInteger(before) && isSafeInteger(end) &&
+          before > 0 && before <= end && json[before - 1] === '"' && json[end] === '"'))
+      return parse(json);
+    const long = invokeOn(sliceOf, json, before, end);
+    const rest = invokeOn(sliceOf, json, 0, before) + marker + invokeOn(sliceOf, json, end);
+    let found = 0;
+    const value = parse(rest, (key, v) => {
+      if (v !== marker) return v;
+      found++;
+      return long;
+    });
+    return found === 1 ? value : parse(json);
+  };
+
   const invoke = (name, args) => new PromiseCtor((resolve, reject) => {
     let kind, payload;
     try {
@@ -62,7 +92,7 @@ const char kPageHelperScript[] = R"JS((() => {
       }
       let value;
       try {
-        value = parse(detail);
+        value = parseAnswer(detail);
       } catch (error) {
         reject(messageOf(error));
         return;
@@ -111,8 +141,11 @@ const char kForwarderScript[] = R"JS((() => {
   // prepares the next slice while this process receives the last one. Slices
   // are handed out in the order they are asked for.
   const slicesAhead = 3;
-  const takeSlices = async ({ ticket, slices }) => {
-    const parts = [];
+  const isLongString = (cut) => Array.isArray(cut) && cut.length === 2 &&
+    cut.every((units) => Number.isSafeInteger(units) && units >= 0);
+  const takeSlices = async ({ ticket, slices, longString }) => {
+    // The page takes the long string out of the text (see its helper).
+    const parts = isLongString(longString) ? ['#' + longString[0] + ',' + longString[1] + '\n'] : [];
     const asked = [];
     const ask = () => {
       if (asked.length >= slices) return;

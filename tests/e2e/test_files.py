@@ -171,7 +171,12 @@ class FileCommands(unittest.TestCase):
         # Answers over a megabyte reach the page in slices; two of them, taken at
         # once, must not mix, and every byte must arrive.
         s = self.session
-        sizes = {"큰 파일.bin": 3 * 1024 * 1024 + 7, "other.bin": 5 * 1024 * 1024 + 1}
+        sizes = {
+            "큰 파일 😀.bin": 3 * 1024 * 1024 + 7,
+            "other.bin": 5 * 1024 * 1024 + 1,
+            # a name the page's helper might take for where the Base64 text goes
+            "ondrel-bridge:long-string": 2 * 1024 * 1024,
+        }
         expected = {}
         for name, size in sizes.items():
             data = os.urandom(size)

@@ -67,5 +67,12 @@ TEST(Utf8, TrimsWhiteSpacePropertyAtBothEndsOnly) {
   for (const auto& [text, trimmed] : cases) EXPECT_EQ(trim_white_space(text), trimmed) << text;
 }
 
+TEST(Utf8, Utf16LengthCountsASurrogatePairAsTwo) {
+  EXPECT_EQ(utf16_length(""), 0u);
+  EXPECT_EQ(utf16_length("abc"), 3u);
+  EXPECT_EQ(utf16_length("é한"), 2u);
+  EXPECT_EQ(utf16_length("a😀b"), 4u);
+}
+
 }  // namespace
 }  // namespace ondrel::core

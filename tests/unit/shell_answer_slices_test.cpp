@@ -101,5 +101,23 @@ TEST(AnswerSlicesTest, LeavingThePageDropsItsAnswersAndRefusesLateOnes) {
   EXPECT_TRUE(slices.hold("next page", slices.page()));
 }
 
+TEST(AnswerSlicesTest, ATicketTellsWhereTheOneLongStringLiesInJsUnits) {
+  AnswerSlices slices(1024);
+  const std::string long_text(AnswerSlices::kMaxRestBytes + 10, 'A');
+  // Before the long string: {"name":" (9), 파일 (2), 😀 (2: beyond U+FFFF), ","base64":" (12).
+  const std::string before = R"({"name":"파일😀","base64":")";
+  const std::string after = R"(","size":3})";
+  auto ticket = slices.hold(before + long_text + after, slices.page());
+  ASSERT_TRUE(ticket && ticket->long_string);
+  EXPECT_EQ(ticket->long_string->units_before, 9u + 2u + 2u + 12u);
+  EXPECT_EQ(ticket->long_string->units_after, after.size());
+
+  // Nothing to cut out: the rest would be too large, or nothing is long enough.
+  const std::string big_rest(AnswerSlices::kMaxRestBytes, 'r');
+  EXPECT_FALSE(
+      slices.hold(R"([")" + big_rest + R"(",")" + long_text + R"("])", slices.page())->long_string);
+  EXPECT_FALSE(slices.hold(std::string(5000, '1'), slices.page())->long_string);
+}
+
 }  // namespace
 }  // namespace ondrel::shell
