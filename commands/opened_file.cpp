@@ -4,12 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -33,35 +33,42 @@ Result<OpenedFile> fail(std::string message) {
   return Result<OpenedFile>::failure(std::move(message));
 }
 
-// Reads from `fd` until end of file. `expected` sizes the buffer; a file that
-// has grown since is read to its end all the same. Returns 0 or an errno.
-int read_to_end(int fd, std::uint64_t expected, std::vector<std::uint8_t>& out) {
-  out.reserve(expected);
-  core::prefer_huge_pages(out.data(), out.capacity());
-  out.resize(expected);
-  std::size_t filled = 0;
-  for (;;) {
-    if (filled == out.size()) {
-      // Buffer full: probe for more before growing, so a file that kept its
-      // size costs no reallocation.
-      std::array<std::uint8_t, 8192> probe;
-      ssize_t n = ::read(fd, probe.data(), probe.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return errno;
-      if (n == 0) return 0;
-      out.resize(filled + static_cast<std::size_t>(n) + std::max<std::size_t>(filled / 2, 65536));
-      std::memcpy(out.data() + filled, probe.data(), static_cast<std::size_t>(n));
-      filled += static_cast<std::size_t>(n);
-      continue;
-    }
-    ssize_t n = ::read(fd, out.data() + filled, out.size() - filled);
+// Raw bytes are read this many at a time and encoded at once: a multiple of
+// three, so only the last read of a file can end in padding, and small
+// enough to stay in the cache between the read and the encoding.
+constexpr std::size_t kReadChunk = 3 * 64 * 1024;
+
+// Fills `chunk` from `fd` as far as the file goes. Returns 0 or an errno.
+int read_chunk(int fd, std::span<std::uint8_t> chunk, std::size_t& filled) {
+  filled = 0;
+  while (filled < chunk.size()) {
+    ssize_t n = ::read(fd, chunk.data() + filled, chunk.size() - filled);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;
     if (n == 0) break;
     filled += static_cast<std::size_t>(n);
   }
-  out.resize(filled);
   return 0;
+}
+
+// Reads `fd` to its end into `file` as Base64, encoding each chunk as it
+// arrives, so the raw bytes of the whole file are never held next to their
+// text. `expected` and `room` size the text's buffer; a file that has grown
+// since is read to its end all the same. Returns 0 or an errno.
+int read_as_base64(int fd, std::uint64_t expected, std::size_t room, OpenedFile& file) {
+  std::string& text = file.base64;
+  text.reserve(core::base64_encoded_size(expected) + room);
+  core::prefer_huge_pages(text.data(), text.capacity());
+  std::vector<std::uint8_t> chunk(kReadChunk);
+  for (;;) {
+    std::size_t filled = 0;
+    if (int err = read_chunk(fd, chunk, filled)) return err;
+    const std::size_t at = text.size();
+    text.resize(at + core::base64_encoded_size(filled));
+    core::base64_encode_into(std::span(chunk.data(), filled), text.data() + at);
+    file.size += filled;
+    if (filled < chunk.size()) return 0;  // the end of the file
+  }
 }
 
 std::string_view final_component(std::string_view path) {
@@ -127,20 +134,13 @@ Result<OpenedFile> load_opened_file(const std::string& path) {
   if (!S_ISREG(meta.st_mode)) return fail(kNotAFile);
   if (static_cast<std::uint64_t>(meta.st_size) > kReadLimit) return fail(kTooLarge);
 
-  std::vector<std::uint8_t> bytes;
-  if (int err = read_to_end(fd.get(), static_cast<std::uint64_t>(meta.st_size), bytes))
-    return fail(kCannotRead + core::os_error_text(err));
-
   OpenedFile file;
   file.name = core::utf8_lossy(final_component(path));
-  file.size = bytes.size();
-  // Encoded into a buffer with room for the rest of the answer, so that
+  // The text's buffer has room for the rest of the answer, so that
   // to_json(OpenedFile&&) makes the answer without a second copy.
-  const std::size_t encoded = core::base64_encoded_size(bytes.size());
-  file.base64.reserve(encoded + json_room(file.name.size()));
-  core::prefer_huge_pages(file.base64.data(), file.base64.capacity());
-  file.base64.resize(encoded);
-  core::base64_encode_into(bytes, file.base64.data());
+  if (int err = read_as_base64(fd.get(), static_cast<std::uint64_t>(meta.st_size),
+                               json_room(file.name.size()), file))
+    return fail(kCannotRead + core::os_error_text(err));
   return file;
 }
 

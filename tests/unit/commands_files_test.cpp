@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
 
 #include "commands/local_files.h"
 #include "commands/opened_file.h"
+#include "core/base64.h"
 #include "tests/unit/fake_app.h"
 #include "tests/unit/temp_dir.h"
 
@@ -50,6 +52,24 @@ TEST_F(LoadOpenedFileTest, EmptyFileGivesEmptyText) {
   ASSERT_TRUE(file) << file.message();
   EXPECT_EQ(file.value().size, 0u);
   EXPECT_EQ(file.value().base64, "");
+}
+
+TEST_F(LoadOpenedFileTest, TextOfALargeFileMatchesItsBytesAcrossEveryRead) {
+  // Sizes around the reader's chunks (192 KiB) and each padding case.
+  for (const std::size_t size : {196'607u, 196'608u, 196'609u, 1'000'001u, 1'000'002u}) {
+    std::string bytes(size, '\0');
+    std::uint32_t state = 2463534242u;
+    for (char& byte : bytes) {
+      state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+      byte = static_cast<char>(state);
+    }
+    write_file(dir / "data.bin", bytes);
+    auto file = load_opened_file(dir / "data.bin");
+    ASSERT_TRUE(file) << file.message();
+    EXPECT_EQ(file.value().size, size);
+    const auto* raw = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    EXPECT_EQ(file.value().base64, core::base64_encode({raw, size})) << size;
+  }
 }
 
 TEST_F(LoadOpenedFileTest, AcceptsExactlyTheLimit) {
