@@ -10,7 +10,8 @@ Every run is a fresh session (Xvfb, dev-suite, the app on /dashboard). In each r
     run's figure is the median batch time per call;
   - large read: `read_local_file` of a 50 MiB file, from the call to the OpenedFile in
     hand, next to fetch() + text() of the same Base64 text from the dev-suite (/__blob);
-    the peak RSS (VmHWM, reset before each) of every process of the app is printed too;
+    the peak RSS (VmHWM, reset before each) of every process of the app is printed too,
+    with how far it rose above the RSS just before;
   - large save: `save_local_file` of the same 50 MiB (67 MiB of Base64), from the Return
     that accepts the save dialog to the answer in hand, next to a fetch() POST of the
     same text to the dev-suite (/__echo) until its answer is in hand.
@@ -72,21 +73,33 @@ return null;
 """
 
 
-def peaks(s):
-    return {f"{b.process_name(p)}": b.status_kib(p, "VmHWM") / 1024 for p in b.process_tree(s.app.pid)}
+def resident(s):
+    """VmRSS of each process of the app in MiB, after resetting its peak to it."""
+    pids = b.process_tree(s.app.pid)
+    b.reset_peaks(pids)
+    return {p: b.status_kib(p, "VmRSS") / 1024 for p in pids}
+
+
+def peaks(s, before):
+    """Peak RSS (VmHWM) of each process and how far it rose above `before`, in MiB."""
+    found = {}
+    for p in b.process_tree(s.app.pid):
+        hwm = b.status_kib(p, "VmHWM") / 1024
+        found[b.process_name(p)] = (hwm, hwm - before.get(p, 0))
+    return found
 
 
 def measure_read(s, path):
-    b.reset_peaks(b.process_tree(s.app.pid))
+    before = resident(s)
     ms, size, length, ends = s.eval_js(READ % json.dumps(str(path)), timeout=180)
     assert size == SIZE, size
-    return ms, ends, peaks(s)
+    return ms, ends, peaks(s, before)
 
 
 def measure_fetch(s):
-    b.reset_peaks(b.process_tree(s.app.pid))
+    before = resident(s)
     ms, length, ends = s.eval_js(FETCH % json.dumps(BLOB), timeout=180)
-    return ms, ends, peaks(s)
+    return ms, ends, peaks(s, before)
 
 
 def measure_save(s, target):
@@ -134,7 +147,7 @@ def one_run(run, args, figures):
         assert results["read"][1] == results["fetch"][1], "the read and the fetch differ"
         for name in ("read", "fetch"):
             figures[name].append(results[name][0])
-            hwm = ", ".join(f"{k} {v:.0f}" for k, v in results[name][2].items())
+            hwm = ", ".join(f"{k} {v:.0f} (+{rise:.0f})" for k, (v, rise) in results[name][2].items())
             figures[name + " peaks"].append(hwm)
 
         s.eval_js(f"window.__benchText = await (await fetch({json.dumps(BLOB)})).text(); return null;",
@@ -148,8 +161,8 @@ def one_run(run, args, figures):
         print(f"run {run + 1}: round trip {rt:.3f} ms/call; read {figures['read'][-1]:.0f} ms "
               f"vs fetch {figures['fetch'][-1]:.0f} ms; save {figures['save'][-1]:.0f} ms "
               f"vs POST {figures['post'][-1]:.0f} ms; load {b.load_average():.1f}", flush=True)
-        print(f"    VmHWM MiB, read:  {figures['read peaks'][-1]}")
-        print(f"    VmHWM MiB, fetch: {figures['fetch peaks'][-1]}", flush=True)
+        print(f"    VmHWM MiB (rise), read:  {figures['read peaks'][-1]}")
+        print(f"    VmHWM MiB (rise), fetch: {figures['fetch peaks'][-1]}", flush=True)
 
 
 def main():
