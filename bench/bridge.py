@@ -147,7 +147,7 @@ def one_run(run, args, figures):
         assert results["read"][1] == results["fetch"][1], "the read and the fetch differ"
         for name in ("read", "fetch"):
             figures[name].append(results[name][0])
-            hwm = ", ".join(f"{k} {v:.0f} (+{rise:.0f})" for k, (v, rise) in results[name][2].items())
+            hwm = ", ".join(f"{k} {v:.0f} (+{max(rise, 0):.0f})" for k, (v, rise) in results[name][2].items())
             figures[name + " peaks"].append(hwm)
 
         s.eval_js(f"window.__benchText = await (await fetch({json.dumps(BLOB)})).text(); return null;",
