@@ -27,6 +27,7 @@ import sys
 import tempfile
 import threading
 import time
+import unittest
 import uuid
 from collections import namedtuple
 from pathlib import Path
@@ -193,46 +194,38 @@ class Session:
         return process
 
     def _start_xvfb(self):
-        read_fd, write_fd = os.pipe()
-        env = dict(os.environ, **{MARKER: self.token})
-        try:
-            with open(self.tmp / "xvfb.log", "wb") as log:
-                self._spawn(
-                    "Xvfb",
-                    ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", SCREEN]
-                    + ["-nolisten", "tcp", "-noreset"],
-                    env=env,
-                    pass_fds=(write_fd,),
-                    stdout=subprocess.DEVNULL,
-                    stderr=log,
-                )
-        finally:
-            os.close(write_fd)
-        with os.fdopen(read_fd) as pipe:
-            number = _read_line(pipe, 20.0, "Xvfb did not report its display")
-        self.display = f":{number}"
+        self.display = ":" + self._spawn_and_read_line(
+            "Xvfb",
+            lambda fd: ["Xvfb", "-displayfd", fd, "-screen", "0", SCREEN, "-nolisten", "tcp", "-noreset"],
+            {},
+            "Xvfb did not report its display",
+        )
 
     def _start_dbus(self):
         (self.tmp / "runtime").mkdir(mode=0o700)
         for sub in (".config", ".local/share", ".cache"):
             (self.tmp / "home" / sub).mkdir(parents=True)
+        self.bus_address = self._spawn_and_read_line(
+            "dbus-daemon",
+            lambda fd: ["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--print-address={fd}"],
+            {"DISPLAY": self.display},
+            "dbus-daemon did not report its address",
+        )
+
+    def _spawn_and_read_line(self, name, argv_for_fd, env, what):
+        """Starts `name` with the write end of a pipe (argv_for_fd(fd) is its command
+        line) and returns the first line it writes there; its stderr goes to
+        <tmp>/<name>.log."""
         read_fd, write_fd = os.pipe()
-        env = dict(os.environ, **{MARKER: self.token, "DISPLAY": self.display})
+        env = dict(os.environ, **{MARKER: self.token}, **env)
         try:
-            with open(self.tmp / "dbus.log", "wb") as log:
-                self._spawn(
-                    "dbus-daemon",
-                    ["dbus-daemon", "--session", "--nofork", "--nopidfile"]
-                    + [f"--print-address={write_fd}"],
-                    env=env,
-                    pass_fds=(write_fd,),
-                    stdout=subprocess.DEVNULL,
-                    stderr=log,
-                )
+            with open(self.tmp / f"{name.lower()}.log", "wb") as log:
+                self._spawn(name, argv_for_fd(str(write_fd)), env=env, pass_fds=(write_fd,),
+                            stdout=subprocess.DEVNULL, stderr=log)
         finally:
             os.close(write_fd)
         with os.fdopen(read_fd) as pipe:
-            self.bus_address = _read_line(pipe, 20.0, "dbus-daemon did not report its address")
+            return _read_line(pipe, 20.0, what)
 
     def _start_suite(self):
         self.suite = DevSuite(port=PORT, e2e=True)
@@ -535,6 +528,30 @@ class Session:
                 break
         what = "no further window appeared" if expect_window else "the dialog did not close"
         raise HarnessError(f"after Return in dialog {dialog}, {what}")
+
+
+class SharedSessionTest(unittest.TestCase):
+    """Tests that share one Session, `cls.session`: started before the first test and
+    ended after the last, also when the rest of a subclass's class set-up fails.
+    Each test can read what the app wrote to standard error since it began."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = Session().__enter__()
+        cls.addClassCleanup(cls.session.__exit__, None, None, None)
+
+    def setUp(self):
+        self.log_start = len(self.session.stderr_text())
+
+    def new_log(self):
+        """What the app wrote to standard error since the test began."""
+        return self.session.stderr_text()[self.log_start :]
+
+    def back_to_dashboard(self):
+        """Brings the shared page back to /dashboard when a test left it."""
+        s = self.session
+        if s.eval_js("return location.href;") != APP_URL + "/dashboard":
+            s.navigate("/dashboard")
 
 
 class FakeOpener:
