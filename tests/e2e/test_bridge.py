@@ -12,7 +12,7 @@ import urllib.parse
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from harness import APP_URL, PageError, Session  # noqa: E402
+from harness import APP_URL, PageError, SharedSessionTest  # noqa: E402
 
 OTHER_ORIGIN = "http://127.0.0.1:3000"  # the same server, another origin
 
@@ -54,25 +54,13 @@ window.__early = window.__ONDREL__.invoke("take_pending_file")
 </script></head><body>early</body></html>"""
 
 
-class Bridge(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.session = Session().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.__exit__(None, None, None)
-
+class Bridge(SharedSessionTest):
     def setUp(self):
         s = self.session
-        if s.eval_js("return location.href;") != APP_URL + "/dashboard":
-            s.navigate("/dashboard")
+        self.back_to_dashboard()
         s.invoke("set_window_title", {"title": ""})
-        self.log_start = len(s.stderr_text())
+        super().setUp()
         self.opener_calls = len(s.opener.calls())
-
-    def new_log(self):
-        return self.session.stderr_text()[self.log_start :]
 
     def new_opener_calls(self):
         return self.session.opener.calls()[self.opener_calls :]

@@ -17,7 +17,7 @@ import zipfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from harness import SOURCE_DIR, HarnessError, Session, binary_from_env  # noqa: E402
+from harness import SOURCE_DIR, HarnessError, SharedSessionTest, binary_from_env  # noqa: E402
 
 ODT_TYPE = "application/vnd.oasis.opendocument.text"
 
@@ -64,22 +64,14 @@ def write_odt(path):
         )
 
 
-class DesktopOpen(unittest.TestCase):
+class DesktopOpen(SharedSessionTest):
     @classmethod
     def setUpClass(cls):
         build = build_dir()
         cls.app_id = cache_value(build, "ONDREL_APP_ID")
         cls.built_entry = build / "packaging" / f"{cls.app_id}.desktop"
-        cls.session = Session().__enter__()
-        try:
-            cls.install_entry()
-        except BaseException:
-            cls.session.__exit__(None, None, None)
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.__exit__(None, None, None)
+        super().setUpClass()
+        cls.install_entry()
 
     @classmethod
     def install_entry(cls):

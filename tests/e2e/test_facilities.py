@@ -13,7 +13,7 @@ import zlib
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from harness import APP_URL, PageError, Session  # noqa: E402
+from harness import APP_URL, PageError, SharedSessionTest  # noqa: E402
 
 OTHER_ORIGIN = "http://127.0.0.1:3000"  # the same server on another origin
 DIALOG_TITLE = "^Ondrel$"  # the message dialog's default title, as the main window's
@@ -31,24 +31,19 @@ def png(width, height, rgba):
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
 
 
-class Facilities(unittest.TestCase):
+class Facilities(SharedSessionTest):
     @classmethod
     def setUpClass(cls):
-        cls.session = Session().__enter__()
+        super().setUpClass()
         s = cls.session
         cls.data = Path(s.invoke("path:resolve_directory", {"directory": "appData"}))
         cls.cache = Path(s.invoke("path:resolve_directory", {"directory": "appCache"}))
         cls.home = s.tmp / "home"
 
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.__exit__(None, None, None)
-
     def setUp(self):
-        s = self.session
-        if s.eval_js("return location.href;") != APP_URL + "/dashboard":
-            s.navigate("/dashboard")
-        self.opener_start = len(s.opener.calls())
+        self.back_to_dashboard()
+        super().setUp()
+        self.opener_start = len(self.session.opener.calls())
 
     def new_opener_calls(self):
         return self.session.opener.calls()[self.opener_start :]

@@ -12,7 +12,7 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from harness import PageError, Session  # noqa: E402
+from harness import PageError, Session, SharedSessionTest  # noqa: E402
 
 OPEN_TITLE = "^파일 열기$"
 SAVE_TITLE = "^파일 저장$"
@@ -22,24 +22,11 @@ def b64(data):
     return base64.b64encode(data).decode("ascii")
 
 
-class FileCommands(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.session = Session().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.__exit__(None, None, None)
-
+class FileCommands(SharedSessionTest):
     def setUp(self):
-        s = self.session
-        self.dir = s.tmp / f"files-{self._testMethodName}"
+        self.dir = self.session.tmp / f"files-{self._testMethodName}"
         self.dir.mkdir()
-        self.log_start = len(s.stderr_text())
-
-    def new_log(self):
-        """What the app wrote to standard error since the test began."""
-        return self.session.stderr_text()[self.log_start :]
+        super().setUp()
 
     def save_in(self, dialog, path, confirm_overwrite=False):
         """Types `path` into this save dialog and presses Return; with confirm_overwrite

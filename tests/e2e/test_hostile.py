@@ -17,7 +17,7 @@ import urllib.parse
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from harness import APP_URL, SOURCE_DIR, Session  # noqa: E402
+from harness import APP_URL, SOURCE_DIR, SharedSessionTest  # noqa: E402
 
 OTHER_ORIGIN = "http://127.0.0.1:3000"  # the same server, another origin
 COMMANDS = ["open_local_file", "save_local_file", "read_local_file", "take_pending_file",
@@ -71,17 +71,16 @@ def tree(root):
     return found
 
 
-class Hostile(unittest.TestCase):
+class Hostile(SharedSessionTest):
     maxDiff = None  # a changed file list must show in full
 
     @classmethod
     def setUpClass(cls):
-        cls.session = Session().__enter__()
+        super().setUpClass()
         cls.figures = {"calls": 0, "errors": 0, "dropped": 0, "admitted": 0, "navigated": 0}
 
     @classmethod
     def tearDownClass(cls):
-        cls.session.__exit__(None, None, None)
         f = cls.figures
         print(
             f"\n[figures] hostile: calls={f['calls']} answered with an error={f['errors']} "
@@ -92,11 +91,10 @@ class Hostile(unittest.TestCase):
 
     def setUp(self):
         s = self.session
-        if s.eval_js("return location.href;") != APP_URL + "/dashboard":
-            s.navigate("/dashboard")
+        self.back_to_dashboard()
         s.invoke("set_window_title", {"title": ""})
         s.eval_js(PAGE_HELPERS)
-        self.log_start = len(s.stderr_text())
+        super().setUp()
         self.opener_start = len(s.opener.calls())
         self.home_before = tree(s.tmp / "home")
         self.cwd_before = tree(Path.cwd())
@@ -129,7 +127,7 @@ class Hostile(unittest.TestCase):
         self.assertEqual(s.opener.calls()[self.opener_start :], [])
         self.assertEqual(tree(s.tmp / "home"), self.home_before)
         self.assertEqual(tree(Path.cwd()), self.cwd_before)
-        log = s.stderr_text()[self.log_start :]
+        log = self.new_log()
         self.assertNotRegex(log, r"CRITICAL|ERROR|WARNING")
         return took
 
@@ -341,7 +339,7 @@ class Hostile(unittest.TestCase):
         self.assertEqual(len(results), 3 * len(names))
         self.assertEqual(admitted, [])
         print(f"\n[figures] foreign origin: names={len(names)} calls={len(results)} admitted={len(admitted)}", flush=True)
-        self.assertEqual(s.stderr_text()[self.log_start :], "")
+        self.assertEqual(self.new_log(), "")
         self.assert_unharmed()
 
     def test_a_cross_origin_iframe_reaches_nothing(self):
@@ -386,7 +384,7 @@ class Hostile(unittest.TestCase):
         print(f"\n[figures] cross-origin iframe: names={len(names)} tries={outcome['tries']} "
               f"answered={outcome['answers']}", flush=True)
         self.assertEqual(outcome["answers"], 0)
-        self.assertEqual(s.stderr_text()[self.log_start :], "")
+        self.assertEqual(self.new_log(), "")
         self.assert_unharmed()
 
 

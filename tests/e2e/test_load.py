@@ -13,7 +13,7 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from harness import Session  # noqa: E402
+from harness import SharedSessionTest  # noqa: E402
 
 IN_FLIGHT = 1000
 SEQUENTIAL = 10000
@@ -123,10 +123,10 @@ def web_process_pids(app_pid):
     return pids
 
 
-class Load(unittest.TestCase):
+class Load(SharedSessionTest):
     @classmethod
     def setUpClass(cls):
-        cls.session = Session().__enter__()
+        super().setUpClass()
         s = cls.session
         folder = s.tmp / "load files"
         folder.mkdir()
@@ -138,10 +138,6 @@ class Load(unittest.TestCase):
         cls.app_name = s.invoke("app:name")
         max_id = 4 * (IN_FLIGHT + SEQUENTIAL + WARM_UP)  # well past every call made here
         s.eval_js(PAGE_SETUP % {"files": json.dumps([str(p) for p in cls.files]), "max_id": max_id})
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.__exit__(None, None, None)
 
     def check_answers(self, first, answers, events):
         mismatches = [

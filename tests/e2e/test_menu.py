@@ -12,7 +12,7 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from harness import HarnessError, Session  # noqa: E402
+from harness import HarnessError, Session, SharedSessionTest  # noqa: E402
 
 # What the desktop should see: per submenu, sections of (label, accelerator) items.
 EXPECTED_BAR = [
@@ -195,17 +195,14 @@ class Bus:
         return {name: desc[0] for name, desc in described.items()}
 
 
-class MenuInOnePage(unittest.TestCase):
+class MenuInOnePage(SharedSessionTest):
     @classmethod
     def setUpClass(cls):
-        cls.session = Session().__enter__()
+        super().setUpClass()
         cls.bus = Bus(cls.session)
 
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.__exit__(None, None, None)
-
     def setUp(self):
+        super().setUp()
         # Tests share the page and clean up after themselves; keys start on the page itself.
         self.session.eval_js("document.activeElement?.blur(); return null;")
 

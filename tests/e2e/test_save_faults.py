@@ -22,7 +22,7 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from harness import Session  # noqa: E402
+from harness import SharedSessionTest  # noqa: E402
 
 SAVE_TITLE = "^파일 저장$"
 MIB = 1024 * 1024
@@ -98,19 +98,17 @@ def private_mounts():
     return subprocess.run(["mount", "--make-rprivate", "/"], capture_output=True).returncode == 0
 
 
-class SaveFaults(unittest.TestCase):
+class SaveFaults(SharedSessionTest):
     @classmethod
     def setUpClass(cls):
         cls.can_mount = private_mounts()
-        cls.session = Session().__enter__()
+        super().setUpClass()
         cls.figures = {"faults": 0, "damaged": 0, "temp_left": 0}
 
     @classmethod
     def tearDownClass(cls):
-        s = cls.session
         if getattr(cls, "mounted", None):
             subprocess.run(["umount", "-l", str(cls.mounted)], capture_output=True)
-        s.__exit__(None, None, None)
         f = cls.figures
         print(
             f"\n[figures] save faults: faults injected={f['faults']} files damaged={f['damaged']} "
