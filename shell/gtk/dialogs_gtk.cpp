@@ -35,13 +35,25 @@ DialogAnswer chosen_location(GtkFileChooser* chooser) {
   return {DialogAnswer::Kind::kUri, uri};
 }
 
+// GTK's file chooser goes on loading its folder after it was closed, and the
+// end of that load reaches into the widgets of a chooser already destroyed
+// (criticals on standard error when a dialog is cancelled while a slow folder
+// still loads). A closed dialog, hidden by then, is therefore freed later.
+constexpr guint kKeepClosedDialogSeconds = 10;
+
+void free_later(GObjectPtr<GtkFileChooserNative> dialog) {
+  g_timeout_add_seconds_full(
+      G_PRIORITY_LOW, kKeepClosedDialogSeconds, [](gpointer) { return G_SOURCE_REMOVE; },
+      dialog.release(), g_object_unref);
+}
+
 void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
-  // GTK holds the dialog while it emits, so dropping our reference here is safe.
   std::unique_ptr<ShownDialog> shown(static_cast<ShownDialog*>(data));
   g_signal_handlers_disconnect_by_data(dialog, data);
   DialogAnswer answer;  // anything but "accept" is a cancel
   if (response == GTK_RESPONSE_ACCEPT) answer = chosen_location(GTK_FILE_CHOOSER(dialog));
   shown->answer->set_value(std::move(answer));
+  free_later(std::move(shown->dialog));
 }
 
 void add_type_filter(GtkFileChooser* chooser, const FileFilter& filter) {

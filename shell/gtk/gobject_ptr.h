@@ -26,6 +26,8 @@ class GObjectPtr {
   }
 
   T* get() const { return ptr_; }
+  // Hands the reference to the caller (e.g. to a GDestroyNotify).
+  T* release() { return std::exchange(ptr_, nullptr); }
   explicit operator bool() const { return ptr_ != nullptr; }
 
  private:

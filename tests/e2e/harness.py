@@ -535,6 +535,8 @@ class SharedSessionTest(unittest.TestCase):
     ended after the last, also when the rest of a subclass's class set-up fails.
     Each test can read what the app wrote to standard error since it began."""
 
+    maxDiff = None  # a log that differs is shown whole
+
     @classmethod
     def setUpClass(cls):
         cls.session = Session().__enter__()
