@@ -85,6 +85,12 @@ std::string view_uri(Bridge& bridge) {
   return uri ? uri : "";
 }
 
+// Whether `message` was sent by the document the web view shows at
+// `page_url` (empty when the view is gone).
+bool from_shown_page(const Message& message, const std::string& page_url) {
+  return !page_url.empty() && stamp_matches_view(message.origin, message.href, page_url);
+}
+
 std::optional<std::uint64_t> ticket_of(std::string_view text) {
   std::uint64_t ticket = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), ticket);
@@ -96,9 +102,8 @@ std::optional<std::uint64_t> ticket_of(std::string_view text) {
 void answer_slice_request(Bridge& bridge, const Message& message, JSCValue* value,
                           WebKitScriptMessageReply* script_reply) {
   JSCContext* context = jsc_value_get_context(value);
-  const auto page_url = view_uri(bridge);
   const auto ticket = ticket_of(message.payload);
-  if (page_url.empty() || !stamp_matches_view(message.origin, message.href, page_url) || !ticket) {
+  if (!from_shown_page(message, view_uri(bridge)) || !ticket) {
     Reply(make_script_reply_sink(script_reply, context, {})).reject("invalid page call");
     return;
   }
@@ -125,7 +130,7 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
   // The page address comes from the web view, never from the page; the
   // stamp only proves that the sender is the document shown there now.
   call.page_url = view_uri(bridge);
-  if (call.page_url.empty() || !stamp_matches_view(message->origin, message->href, call.page_url)) {
+  if (!from_shown_page(*message, call.page_url)) {
     call.reply.reject("Command " + call.name + " not allowed by ACL");
     return TRUE;
   }
