@@ -9,6 +9,7 @@
 #include "app/run_callback.h"
 #include "app/setup.h"
 #include "app/start_address.h"
+#include "app/usage.h"
 #include "commands/pending_file.h"
 #include "commands/registry.h"
 #include "config/app_url.h"
@@ -26,6 +27,14 @@ namespace {
   std::_Exit(EXIT_FAILURE);
 }
 
+// "--help" and "--version" are answered by this process alone: no display, no
+// bus, no running instance is touched. They are the only output on stdout.
+int answer_info_request(InfoRequest request) {
+  std::string text = request == InfoRequest::kHelp ? usage_text() : version_text();
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
 Status setup_step(shell::App& app) {
   auto address = start_address(config::app_url());
   if (!address.ok()) stop("invalid ONDREL_APP_URL: " + address.message());
@@ -38,6 +47,8 @@ Status setup_step(shell::App& app) {
 
 int start(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (auto request = info_request(args); request != InfoRequest::kNone)
+    return answer_info_request(request);
   auto pending = initial_pending_document(args);
 
   shell::Builder builder;

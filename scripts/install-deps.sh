@@ -11,6 +11,7 @@ packages=(
   xvfb xdotool x11-utils imagemagick dbus dbus-x11 at-spi2-core
   python3 fonts-nanum desktop-file-utils appstream xdg-utils
   dpkg-dev libglib2.0-bin shared-mime-info
+  lintian man-db python3-pyatspi
 )
 
 missing=()

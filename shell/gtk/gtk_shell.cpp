@@ -1,7 +1,9 @@
 #include "shell/gtk/gtk_shell.h"
 
 #include <cstdio>
+#include <string_view>
 
+#include "shell/gtk/accessibility.h"
 #include "shell/gtk/bridge.h"
 #include "shell/gtk/dialogs_gtk.h"
 #include "shell/gtk/facilities/gtk_facilities.h"
@@ -25,13 +27,26 @@ GdkPixbuf* pixbuf_from(const Icon& icon) {
                                    icon.width * 4);
 }
 
+// D-Bus activation starts the app with this option (the service file's
+// Exec): it then waits on the bus for the Activate or Open call that started
+// it instead of activating itself.
+bool started_as_service(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "--gapplication-service") return true;
+  return false;
+}
+
 }  // namespace
 
 GtkShell::GtkShell(Builder builder, Config config, int argc, char** argv)
     : builder_(std::move(builder)),
       config_(std::move(config)),
       program_(argc > 0 ? argv[0] : "ondrel"),
-      app_(gtk_application_new(config_.identifier.c_str(), G_APPLICATION_HANDLES_OPEN)),
+      app_(gtk_application_new(
+          config_.identifier.c_str(),
+          started_as_service(argc, argv)
+              ? GApplicationFlags(G_APPLICATION_HANDLES_OPEN | G_APPLICATION_IS_SERVICE)
+              : G_APPLICATION_HANDLES_OPEN)),
       dialogs_(make_dialogs()),
       opener_(make_opener()) {
   facilities_ = make_gtk_facilities(
@@ -47,6 +62,7 @@ GtkShell::GtkShell(Builder builder, Config config, int argc, char** argv)
          return labels;
        }},
       app_.get());
+  set_application_display_name(config_.product_name);
   g_signal_connect(app_.get(), "activate", G_CALLBACK(on_activate), this);
   g_signal_connect(app_.get(), "open", G_CALLBACK(on_open), this);
   g_signal_connect(app_.get(), "shutdown", G_CALLBACK(on_shutdown), this);
@@ -99,8 +115,11 @@ void GtkShell::on_activate(GApplication*, gpointer data) {
   self->emit(event::Ready{});
 }
 
-void GtkShell::on_open(GApplication*, GFile** files, gint count, gchar*, gpointer data) {
+void GtkShell::on_open(GApplication* application, GFile** files, gint count, gchar*,
+                       gpointer data) {
   auto* self = static_cast<GtkShell*>(data);
+  // Started by D-Bus activation with documents: set up as a launch would.
+  if (!self->set_up_) on_activate(application, data);
   event::DocumentsOpened opened;
   for (gint i = 0; i < count; ++i) {
     g_autofree char* uri = g_file_get_uri(files[i]);

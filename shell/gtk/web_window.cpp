@@ -1,5 +1,6 @@
 #include "shell/gtk/web_window.h"
 
+#include "shell/gtk/accessibility.h"
 #include "shell/gtk/bridge.h"
 #include "shell/gtk/key_order.h"
 
@@ -32,6 +33,7 @@ WebWindow::WebWindow(GtkApplication* app, WebKitWebContext* context,
   gtk_window_set_geometry_hints(window_, nullptr, &hints, GDK_HINT_MIN_SIZE);
 
   view_ = make_web_view(context, content_manager);
+  name_web_view_for_screen_readers(view_);
   bind_bridge_web_view(view_);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   install_page_first_key_order(window_);

@@ -15,6 +15,17 @@ APP_ID = os.environ["ONDREL_APP_ID"]
 CPACK = os.environ.get("ONDREL_CPACK", "cpack")
 
 
+# Lintian tags this package is known to raise, each with the reason it stays.
+ACCEPTED_LINTIAN_TAGS = {
+    # CPack strips with objcopy --strip-unneeded, which keeps the compilers' version
+    # notes; they take a few hundred bytes and tell nothing about the build machine.
+    "binary-has-unneeded-section",
+    # The build uses CMake's optimisation flags without -D_FORTIFY_SOURCE=2 (which
+    # dpkg-buildflags would add); adding it is a change to every target's flags.
+    "hardening-no-fortify-functions",
+}
+
+
 def run(argv):
     result = subprocess.run(argv, capture_output=True, text=True, timeout=280)
     if result.returncode != 0:
@@ -29,9 +40,11 @@ class DebianPackage(unittest.TestCase):
         config = BUILD_DIR / "CPackConfig.cmake"
         run([CPACK, "-G", "DEB", "--config", str(config), "-B", str(cls.tmp)])
         debs = list(cls.tmp.glob("*.deb"))
-        if len(debs) != 1:
-            raise AssertionError(f"expected one .deb, found {debs}")
+        ddebs = list(cls.tmp.glob("*.ddeb"))
+        if len(debs) != 1 or len(ddebs) != 1:
+            raise AssertionError(f"expected one .deb and one .ddeb, found {debs + ddebs}")
         cls.deb = debs[0]
+        cls.ddeb = ddebs[0]
 
     @classmethod
     def tearDownClass(cls):
@@ -83,6 +96,10 @@ class DebianPackage(unittest.TestCase):
                 [
                     "/usr/bin/ondrel",
                     f"/usr/share/applications/{APP_ID}.desktop",
+                    f"/usr/share/dbus-1/services/{APP_ID}.service",
+                    "/usr/share/doc/ondrel/changelog.gz",
+                    "/usr/share/doc/ondrel/copyright",
+                    "/usr/share/man/man1/ondrel.1.gz",
                     f"/usr/share/metainfo/{APP_ID}.metainfo.xml",
                     f"/usr/share/mime/packages/{APP_ID}.xml",
                     f"{icons}/32x32/apps/{APP_ID}.png",
@@ -102,6 +119,32 @@ class DebianPackage(unittest.TestCase):
     def test_binary_is_stripped(self):
         sections = run(["readelf", "-S", "-W", str(self.extract() / "usr/bin/ondrel")])
         self.assertNotIn(".debug_info", sections)
+
+    def test_debug_symbols_package_holds_the_binary_s_debug_information(self):
+        arch = run(["dpkg", "--print-architecture"]).strip()
+        self.assertEqual(self.ddeb.name, f"ondrel-dbgsym_0.1.0_{arch}.ddeb")
+        field = lambda name: run(["dpkg-deb", "--field", str(self.ddeb), name]).strip()
+        self.assertEqual(field("Package"), "ondrel-dbgsym")
+        self.assertEqual(field("Depends"), "ondrel (= 0.1.0)")
+        # Found by the build id of the packaged (stripped) binary, as gdb looks it up.
+        notes = run(["readelf", "-n", str(self.extract() / "usr/bin/ondrel")])
+        build_id = re.search(r"Build ID: ([0-9a-f]+)", notes).group(1)
+        root = self.tmp / "dbgsym"
+        run(["dpkg-deb", "--extract", str(self.ddeb), str(root)])
+        debug = root / f"usr/lib/debug/.build-id/{build_id[:2]}/{build_id[2:]}.debug"
+        self.assertTrue(debug.is_file(), sorted(str(p) for p in root.rglob("*")))
+        self.assertIn(".debug_info", run(["readelf", "-S", "-W", str(debug)]))
+
+    def test_lintian_finds_nothing_beyond_the_accepted_tags(self):
+        result = subprocess.run(
+            ["lintian", "--no-cfg", "--display-level", ">=pedantic", "--tag-display-limit", "0",
+             str(self.deb)],
+            capture_output=True, text=True, timeout=280,
+        )  # fmt: skip
+        # Lines read "<level>: <package>: <tag> [<where>]".
+        tags = sorted({line.split()[2] for line in result.stdout.splitlines() if line[1:3] == ": "})
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertEqual([t for t in tags if t not in ACCEPTED_LINTIAN_TAGS], [], result.stdout)
 
 
 if __name__ == "__main__":

@@ -55,6 +55,10 @@ class InstallLayout(unittest.TestCase):
             [
                 "bin/ondrel",
                 f"share/applications/{APP_ID}.desktop",
+                f"share/dbus-1/services/{APP_ID}.service",
+                "share/doc/ondrel/changelog.gz",
+                "share/doc/ondrel/copyright",
+                "share/man/man1/ondrel.1.gz",
                 f"share/metainfo/{APP_ID}.metainfo.xml",
                 f"share/mime/packages/{APP_ID}.xml",
                 f"{icons}/32x32/apps/{APP_ID}.png",
@@ -75,7 +79,12 @@ class InstallLayout(unittest.TestCase):
         self.assertIn("<svg", svg)
 
     def test_desktop_entry_validates(self):
-        result = run(["desktop-file-validate", str(self.desktop_path)])
+        # SingleMainWindow is from version 1.5 of the specification, which the
+        # validator of Debian 12 (0.26) predates: it is checked below instead.
+        checked = self.tmp / self.desktop_path.name
+        lines = self.desktop_path.read_text(encoding="utf-8").splitlines(keepends=True)
+        checked.write_text("".join(l for l in lines if not l.startswith("SingleMainWindow=")))
+        result = run(["desktop-file-validate", str(checked)])
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertEqual(result.stdout + result.stderr, "", "no warnings or hints either")
 
@@ -90,6 +99,57 @@ class InstallLayout(unittest.TestCase):
         self.assertIn("Office", e["Categories"].split(";"))
         # GTK names the window class after the program; the e2e test checks the window.
         self.assertEqual(e["StartupWMClass"], "ondrel")
+        self.assertEqual(e["SingleMainWindow"], "true")
+
+    def test_desktop_entry_is_started_over_dbus_by_the_installed_binary(self):
+        self.assertEqual(self.entry["DBusActivatable"], "true")
+        service = configparser.ConfigParser(interpolation=None, strict=True)
+        service.optionxform = str
+        service.read(self.share / "dbus-1" / "services" / f"{APP_ID}.service", encoding="utf-8")
+        self.assertEqual(dict(service["D-BUS Service"]), {
+            "Name": APP_ID,
+            "Exec": f"{self.prefix}/bin/ondrel --gapplication-service",
+        })  # fmt: skip
+
+    def test_help_and_version_answer_without_a_display_or_a_bus(self):
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        env["DBUS_SESSION_BUS_ADDRESS"] = f"unix:path={self.tmp}/no-bus"
+        binary = str(self.prefix / "bin/ondrel")
+        version = "Ondrel 0.1.0\n"
+        cases = [
+            (["--version"], version),
+            (["a-file-that-is-not-there.odt", "--version", "-x"], version),
+            (["--version", "--help"], "usage"),
+            (["-h"], "usage"),
+        ]
+        for args, expected in cases:
+            with self.subTest(args=args):
+                result = subprocess.run([binary, *args], capture_output=True, env=env, timeout=30)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stderr, b"")
+                out = result.stdout.decode("utf-8")
+                if expected == "usage":
+                    self.assertTrue(out.startswith("사용법: ondrel"), out)
+                    for needed in ("ONDREL_APP_URL", "~/.local/share/ondrel", "~/.cache/ondrel"):
+                        self.assertIn(needed, out)
+                else:
+                    self.assertEqual(out, expected)
+        # Without the options the same environment cannot run the app at all.
+        result = subprocess.run([binary], capture_output=True, env=env, timeout=30)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertEqual(result.stdout, b"")
+
+    def test_manual_page_renders_without_warnings(self):
+        page = self.share / "man" / "man1" / "ondrel.1.gz"
+        env = dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="80")
+        result = run(["man", "--warnings", "-l", str(page)], env)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr, "")
+        text = result.stdout
+        for needed in ("ondrel", "--help", "--version", "ONDREL_APP_URL", "Ondrel 0.1.0",
+                       "~/.local/share/ondrel", "~/.cache/ondrel", "journalctl"):  # fmt: skip
+            with self.subTest(needed=needed):
+                self.assertIn(needed, text)
 
     def test_metainfo_validates(self):
         path = self.share / "metainfo" / f"{APP_ID}.metainfo.xml"

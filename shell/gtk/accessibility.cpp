@@ -1,0 +1,20 @@
+#include "shell/gtk/accessibility.h"
+
+namespace ondrel::shell::gtk {
+
+namespace {
+
+constexpr const char* kWebViewName = "Ondrel 작업 영역";
+
+}  // namespace
+
+void set_application_display_name(const std::string& name) {
+  if (!name.empty() && g_get_application_name() != name) g_set_application_name(name.c_str());
+}
+
+void name_web_view_for_screen_readers(WebKitWebView* view) {
+  AtkObject* accessible = gtk_widget_get_accessible(GTK_WIDGET(view));
+  if (accessible) atk_object_set_name(accessible, kWebViewName);
+}
+
+}  // namespace ondrel::shell::gtk

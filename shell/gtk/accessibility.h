@@ -1,0 +1,19 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+namespace ondrel::shell::gtk {
+
+// The application's name as assistive technologies (and GTK's dialogs) show
+// it. The program name is left alone: it names the window class and the
+// folders of the web data.
+void set_application_display_name(const std::string& name);
+
+// Gives the web view widget a name for screen readers: when a menu or a
+// dialog closes, the focus comes back to it, and an unnamed widget is
+// announced as nothing at all.
+void name_web_view_for_screen_readers(WebKitWebView* view);
+
+}  // namespace ondrel::shell::gtk

@@ -1,0 +1,157 @@
+"""D-Bus activation as launchers and file managers use it: Ondrel installed into a
+temporary prefix, a private session bus that starts services from that prefix's
+share/dbus-1/services, and org.freedesktop.Application calls made with gdbus.
+Open starts Ondrel when it is not running (the document waits for the page) and
+hands a document to it when it is ("open-pending", then take_pending_file);
+Activate gives the window the focus; "--help" answers without reaching the running
+instance.
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+from pathlib import Path
+from urllib.parse import quote
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from harness import HarnessError, Session, _read_line  # noqa: E402
+from test_desktop_open import build_dir, cache_value, write_odt  # noqa: E402
+
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir={tmp}</listen>
+  <auth>EXTERNAL</auth>
+  <servicedir>{services}</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+class ActivationSession(Session):
+    """A session whose bus starts services from `prefix` and starts no app itself:
+    the bus does, with the environment the harness gives the app."""
+
+    def __init__(self, prefix):
+        super().__init__(wait_window=False, wait_loaded=False)
+        self.prefix = prefix
+
+    def _start_dbus(self):
+        (self.tmp / "runtime").mkdir(mode=0o700)
+        for sub in (".config", ".local/share", ".cache"):
+            (self.tmp / "home" / sub).mkdir(parents=True)
+        config = self.tmp / "session.conf"
+        services = self.prefix / "share" / "dbus-1" / "services"
+        config.write_text(BUS_CONFIG.format(tmp=self.tmp, services=services))
+        self.bus_address = ""
+        env = self.env()
+        del env["DBUS_SESSION_BUS_ADDRESS"]  # the bus gives its own to what it starts
+        # What the bus starts writes to the bus's output: that is the app's log here.
+        self.stdout_path = self.tmp / "app.stdout"
+        self.stderr_path = self.tmp / "app.stderr"
+        read_fd, write_fd = os.pipe()
+        try:
+            with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
+                argv = ["dbus-daemon", f"--config-file={config}", "--nofork", "--nopidfile",
+                        f"--print-address={write_fd}"]  # fmt: skip
+                self._spawn("dbus-daemon", argv, env=env, pass_fds=(write_fd,), stdout=out, stderr=err)
+        finally:
+            os.close(write_fd)
+        with os.fdopen(read_fd) as pipe:
+            self.bus_address = _read_line(pipe, 20.0, "dbus-daemon did not report its address")
+
+    def start_app(self):
+        pass  # started by the bus
+
+
+class DBusActivation(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        build = build_dir()
+        cls.app_id = cache_value(build, "ONDREL_APP_ID")
+        cls.object_path = "/" + cls.app_id.replace(".", "/").replace("-", "_")
+        cls.prefix_tmp = Path(tempfile.mkdtemp(prefix="ondrel-activation-"))
+        cls.addClassCleanup(subprocess.run, ["rm", "-rf", str(cls.prefix_tmp)])
+        prefix = cls.prefix_tmp / "prefix"
+        result = subprocess.run(
+            [os.environ.get("ONDREL_CMAKE", "cmake"), "--install", str(build), "--prefix", str(prefix)],
+            capture_output=True, text=True, timeout=120,
+        )  # fmt: skip
+        if result.returncode != 0:
+            raise HarnessError(f"cmake --install failed:\n{result.stdout}{result.stderr}")
+        cls.binary = prefix / "bin" / "ondrel"
+        cls.session = ActivationSession(prefix).__enter__()
+        cls.addClassCleanup(cls.session.__exit__, None, None, None)
+
+    def call(self, method, *args):
+        return subprocess.run(
+            ["gdbus", "call", "--session", "--dest", self.app_id, "--object-path", self.object_path,
+             "--method", f"org.freedesktop.Application.{method}", *args],
+            env=self.session.env(), capture_output=True, text=True, timeout=60,
+        )  # fmt: skip
+
+    def document(self, name):
+        path = self.session.tmp / "문서" / name
+        path.parent.mkdir(exist_ok=True)
+        write_odt(path)
+        return path, "file://" + quote(str(path))
+
+    def app_processes(self):
+        out = subprocess.run(["pgrep", "-x", "-f", f"{self.binary} --gapplication-service"],
+                             capture_output=True, text=True).stdout  # fmt: skip
+        return [int(pid) for pid in out.split() if int(pid) in self.session.leftover_pids()]
+
+    def test_open_starts_the_app_then_hands_documents_over_and_activate_focuses(self):
+        s = self.session
+        self.assertEqual(self.app_processes(), [], "nothing runs before the call")
+
+        # Not running: Open starts the installed binary as a service; the document waits.
+        first, first_uri = self.document("첫 보고서.odt")
+        opened = self.call("Open", f"['{first_uri}']", "{}")
+        self.assertEqual(opened.returncode, 0, opened.stderr)
+        window = s.wait_for_window("^Ondrel$", timeout=s.timeout)
+        s.wait_report("loaded", agent="main", timeout=s.timeout)
+        self.assertEqual(len(self.app_processes()), 1)
+        self.assertEqual(s.invoke("take_pending_file"), str(first))
+
+        # Running: Open hands the document over to the same process and window.
+        second, second_uri = self.document("둘째 (2).odt")
+        since = s.mark()
+        opened = self.call("Open", f"['{second_uri}']", "{}")
+        self.assertEqual(opened.returncode, 0, opened.stderr)
+        s.wait_report("menu", lambda r: r.get("detail") == "open-pending", timeout=20, since=since)
+        self.assertEqual(s.invoke("take_pending_file"), str(second))
+        self.assertEqual(len(self.app_processes()), 1)
+        self.assertEqual(s.visible_windows("^Ondrel$"), [window])
+
+        # "--help" with a document: printed here, nothing reaches the running app.
+        since = s.mark()
+        helped = s.launch_second(["--help", str(first)])
+        self.assertEqual(helped.returncode, 0, helped.stderr)
+        self.assertIn("ONDREL_APP_URL", helped.stdout)
+        time.sleep(1.5)
+        self.assertEqual(s.reports("menu", since=since), [])
+        self.assertIsNone(s.invoke("take_pending_file"))
+
+        # Activate: the window takes the focus (no window manager: GTK gives it itself).
+        root = int(s._x(["xwininfo", "-root"]).split("Window id: ")[1].split()[0], 16)
+        s.xdotool("windowfocus", "--sync", root)
+        self.assertNotEqual(int(s.xdotool("getwindowfocus").strip()), window)
+        activated = self.call("Activate", "{}")
+        self.assertEqual(activated.returncode, 0, activated.stderr)
+        deadline = time.monotonic() + 10
+        while int(s.xdotool("getwindowfocus").strip()) != window:
+            self.assertLess(time.monotonic(), deadline, "Activate did not focus the window")
+            time.sleep(0.1)
+
+
+if __name__ == "__main__":
+    unittest.main()
