@@ -9,7 +9,10 @@ constexpr const char* kWebViewName = "Ondrel 작업 영역";
 }  // namespace
 
 void set_application_display_name(const std::string& name) {
-  if (!name.empty() && g_get_application_name() != name) g_set_application_name(name.c_str());
+  // GLib warns when it is set twice; unset, it reads as the program name.
+  const char* current = g_get_application_name();
+  if (!name.empty() && (current == nullptr || current != name))
+    g_set_application_name(name.c_str());
 }
 
 void name_web_view_for_screen_readers(WebKitWebView* view) {
