@@ -6,6 +6,10 @@ namespace {
 
 constexpr const char* kWebViewName = "Ondrel 작업 영역";
 
+// GTK 3 names the application's accessible root after the program name,
+// whatever the display name; screen readers announce the application by it.
+const char* display_name_of_root(AtkObject*) { return g_get_application_name(); }
+
 }  // namespace
 
 void set_application_display_name(const std::string& name) {
@@ -13,6 +17,7 @@ void set_application_display_name(const std::string& name) {
   const char* current = g_get_application_name();
   if (!name.empty() && (current == nullptr || current != name))
     g_set_application_name(name.c_str());
+  if (AtkObject* root = atk_get_root()) ATK_OBJECT_GET_CLASS(root)->get_name = display_name_of_root;
 }
 
 void name_web_view_for_screen_readers(WebKitWebView* view) {

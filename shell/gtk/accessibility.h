@@ -8,7 +8,7 @@ namespace ondrel::shell::gtk {
 
 // The application's name as assistive technologies (and GTK's dialogs) show
 // it. The program name is left alone: it names the window class and the
-// folders of the web data.
+// folders of the web data. Called once GTK is initialised.
 void set_application_display_name(const std::string& name);
 
 // Gives the web view widget a name for screen readers: when a menu or a

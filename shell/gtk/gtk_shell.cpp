@@ -62,7 +62,6 @@ GtkShell::GtkShell(Builder builder, Config config, int argc, char** argv)
          return labels;
        }},
       app_.get());
-  set_application_display_name(config_.product_name);
   g_signal_connect(app_.get(), "activate", G_CALLBACK(on_activate), this);
   g_signal_connect(app_.get(), "open", G_CALLBACK(on_open), this);
   g_signal_connect(app_.get(), "shutdown", G_CALLBACK(on_shutdown), this);
@@ -96,6 +95,7 @@ void GtkShell::on_activate(GApplication*, gpointer data) {
   auto* self = static_cast<GtkShell*>(data);
   if (self->set_up_) return self->present_windows();
   self->set_up_ = true;
+  set_application_display_name(self->config_.product_name);
   if (!self->config_.default_window_icon.rgba.empty()) {
     g_autoptr(GdkPixbuf) icon = pixbuf_from(self->config_.default_window_icon);
     if (icon) gtk_window_set_default_icon(icon);

@@ -17,7 +17,8 @@ from pathlib import Path
 from urllib.parse import quote
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from harness import HarnessError, Session, _read_line  # noqa: E402
+from harness import HarnessError  # noqa: E402
+from session_bus import AppEnvironmentBusSession  # noqa: E402
 from test_desktop_open import build_dir, cache_value, write_odt  # noqa: E402
 
 BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
@@ -36,40 +37,18 @@ BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Config
 """
 
 
-class ActivationSession(Session):
+class ActivationSession(AppEnvironmentBusSession):
     """A session whose bus starts services from `prefix` and starts no app itself:
     the bus does, with the environment the harness gives the app."""
 
     def __init__(self, prefix):
-        super().__init__(wait_window=False, wait_loaded=False)
-        self.prefix = prefix
-
-    def _start_dbus(self):
-        (self.tmp / "runtime").mkdir(mode=0o700)
-        for sub in (".config", ".local/share", ".cache"):
-            (self.tmp / "home" / sub).mkdir(parents=True)
-        config = self.tmp / "session.conf"
-        services = self.prefix / "share" / "dbus-1" / "services"
-        config.write_text(BUS_CONFIG.format(tmp=self.tmp, services=services))
-        self.bus_address = ""
-        env = self.env()
-        del env["DBUS_SESSION_BUS_ADDRESS"]  # the bus gives its own to what it starts
-        # What the bus starts writes to the bus's output: that is the app's log here.
-        self.stdout_path = self.tmp / "app.stdout"
-        self.stderr_path = self.tmp / "app.stderr"
-        read_fd, write_fd = os.pipe()
-        try:
-            with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
-                argv = ["dbus-daemon", f"--config-file={config}", "--nofork", "--nopidfile",
-                        f"--print-address={write_fd}"]  # fmt: skip
-                self._spawn("dbus-daemon", argv, env=env, pass_fds=(write_fd,), stdout=out, stderr=err)
-        finally:
-            os.close(write_fd)
-        with os.fdopen(read_fd) as pipe:
-            self.bus_address = _read_line(pipe, 20.0, "dbus-daemon did not report its address")
+        super().__init__(wait_window=False, wait_loaded=False, bus_config=prefix.parent / "bus.conf")
+        services = prefix / "share" / "dbus-1" / "services"
+        self.bus_config.write_text(BUS_CONFIG.format(tmp=prefix.parent, services=services))
 
     def start_app(self):
-        pass  # started by the bus
+        # What the bus starts writes to the bus's log: that is the app's output here.
+        self.stdout_path = self.stderr_path = self.bus_log
 
 
 class DBusActivation(unittest.TestCase):

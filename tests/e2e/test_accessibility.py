@@ -1,0 +1,140 @@
+"""The app as a screen reader meets it, read over AT-SPI with python3-pyatspi on
+the session's own accessibility bus (started by its private session bus): the
+application and the web view have names, the menu bar and its Korean menus are
+exposed, and after F10 then Escape the focus comes back to the web view and the
+accessibility layer is told so.
+"""
+
+import json
+import queue
+import subprocess
+import sys
+import threading
+import time
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from harness import HarnessError  # noqa: E402
+from session_bus import AppEnvironmentBusSession  # noqa: E402
+
+PROBE = Path(__file__).resolve().parent / "atspi_probe.py"
+# python3-pyatspi is installed for Debian's own interpreter.
+SYSTEM_PYTHON = "/usr/bin/python3"
+WEB_VIEW_NAME = "Ondrel 작업 영역"
+
+
+def find(node, predicate):
+    """Depth first: the first node of the tree for which predicate holds."""
+    if predicate(node):
+        return node
+    for child in node.get("children", []):
+        found = find(child, predicate)
+        if found:
+            return found
+    return None
+
+
+class FocusWatcher:
+    """atspi_probe.py watch, its focus events in a queue."""
+
+    def __init__(self, env):
+        self.process = subprocess.Popen([SYSTEM_PYTHON, str(PROBE), "watch"], env=env,
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)  # fmt: skip
+        self.events = queue.Queue()
+        ready = self.process.stdout.readline().strip()
+        if ready != "ready":
+            raise HarnessError(f"the AT-SPI watcher did not start ({ready!r})")
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            self.events.put(json.loads(line))
+
+    def next(self, timeout=10.0):
+        try:
+            return self.events.get(timeout=timeout)
+        except queue.Empty:
+            raise HarnessError(f"no focus event within {timeout:g} s") from None
+
+    def wait_for(self, predicate, timeout=10.0):
+        """Skips events until one matches; returns the skipped ones and the match."""
+        deadline = time.monotonic() + timeout
+        skipped = []
+        while True:
+            event = self.next(max(0.1, deadline - time.monotonic()))
+            if predicate(event):
+                return skipped, event
+            skipped.append(event)
+
+    def stop(self):
+        self.process.kill()
+        self.process.wait()
+
+
+class Accessibility(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        # The harness turns the bridge off for other tests; here it is the point.
+        cls.session = AppEnvironmentBusSession(env={"NO_AT_BRIDGE": None}).__enter__()
+        cls.addClassCleanup(cls.session.__exit__, None, None, None)
+        cls.tree = cls.read_tree()
+
+    @classmethod
+    def read_tree(cls, timeout=30.0):
+        """The app's tree once it has registered on the accessibility bus."""
+        deadline = time.monotonic() + timeout
+        while True:
+            result = subprocess.run([SYSTEM_PYTHON, str(PROBE), "tree", str(cls.session.app.pid)],
+                                    env=cls.session.env(), capture_output=True, text=True, timeout=60)  # fmt: skip
+            tree = json.loads(result.stdout) if result.returncode == 0 and result.stdout else None
+            if tree and find(tree, lambda n: n["role"] == "menu bar"):
+                return tree
+            if time.monotonic() >= deadline:
+                raise HarnessError(f"the app is not on the accessibility bus: {result.stderr}")
+            time.sleep(0.5)
+
+    def test_application_frame_and_web_view_have_names(self):
+        self.assertEqual(self.tree["role"], "application")
+        self.assertEqual(self.tree["name"], "Ondrel")
+        frame = find(self.tree, lambda n: n["role"] == "frame")
+        self.assertEqual(frame["name"], "Ondrel")
+        web_view = find(self.tree, lambda n: n["name"] == WEB_VIEW_NAME)
+        self.assertIsNotNone(web_view, "the web view widget is named")
+        self.assertIsNotNone(find(web_view, lambda n: n["role"] == "document web"), "it holds the page")
+
+    def test_menu_bar_exposes_named_korean_menus_and_items(self):
+        bar = find(self.tree, lambda n: n["role"] == "menu bar")
+        menus = [m for m in bar["children"] if m["role"] == "menu"]
+        self.assertIn("파일", [m["name"] for m in menus])
+        for menu in menus:
+            with self.subTest(menu=menu["name"]):
+                self.assertTrue(menu["name"])
+                items = [i for i in menu["children"] if i["role"] != "separator"]
+                self.assertTrue(items)
+                self.assertTrue(all(i["name"] for i in items), items)
+
+    def test_focus_comes_back_to_the_named_web_view_after_f10_then_escape(self):
+        s = self.session
+        watcher = FocusWatcher(s.env())
+        self.addCleanup(watcher.stop)
+        s.focus()
+        s.eval_js(
+            "const field = document.createElement('input');"
+            "field.setAttribute('aria-label', '제목 입력');"
+            "document.body.prepend(field); field.focus(); return null;"
+        )
+        watcher.wait_for(lambda e: e["name"] == "제목 입력" and e["role"] == "entry")
+
+        s.key("F10")
+        watcher.wait_for(lambda e: e["role"] == "menu" and e["name"] == "파일")
+        s.key("Escape")
+        skipped, back = watcher.wait_for(lambda e: e["role"] not in ("menu", "menu item"))
+        self.assertEqual((back["role"], back["name"]), ("filler", WEB_VIEW_NAME), skipped)
+        self.assertEqual(back["app"], "Ondrel")
+        # The page kept its own focus: typing goes on into the field.
+        self.assertTrue(s.eval_js("return document.activeElement.getAttribute('aria-label') === '제목 입력';"))
+
+
+if __name__ == "__main__":
+    unittest.main()
