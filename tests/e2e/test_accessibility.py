@@ -1,8 +1,10 @@
 """The app as a screen reader meets it, read over AT-SPI with python3-pyatspi on
 the session's own accessibility bus (started by its private session bus): the
 application and the web view have names, the menu bar and its Korean menus are
-exposed, and after F10 then Escape the focus comes back to the web view and the
-accessibility layer is told so.
+exposed, and after F10 then Escape, or a dialog, the focus comes back to the web
+view and the accessibility layer is told so. (The element focused in the page is not
+announced again when the view gets the focus back: WebKitGTK's, the same in a bare
+web view.)
 """
 
 import json
@@ -114,7 +116,7 @@ class Accessibility(unittest.TestCase):
                 self.assertTrue(items)
                 self.assertTrue(all(i["name"] for i in items), items)
 
-    def test_focus_comes_back_to_the_named_web_view_after_f10_then_escape(self):
+    def test_focus_comes_back_to_the_named_web_view_after_a_menu_and_a_dialog(self):
         s = self.session
         watcher = FocusWatcher(s.env())
         self.addCleanup(watcher.stop)
@@ -133,6 +135,16 @@ class Accessibility(unittest.TestCase):
         self.assertEqual((back["role"], back["name"]), ("filler", WEB_VIEW_NAME), skipped)
         self.assertEqual(back["app"], "Ondrel")
         # The page kept its own focus: typing goes on into the field.
+        self.assertTrue(s.eval_js("return document.activeElement.getAttribute('aria-label') === '제목 입력';"))
+
+        # A dialog: closed, its parent takes the focus back (a window manager's part,
+        # done here by hand), and the web view is announced again.
+        call = s.start_invoke("open_local_file", {"filters": []})
+        s.cancel_dialog(title="^파일 열기$")
+        self.assertIsNone(s.finish_invoke(call))
+        s.focus()
+        skipped, back = watcher.wait_for(lambda e: e["name"] == WEB_VIEW_NAME)
+        self.assertEqual(back["role"], "filler")
         self.assertTrue(s.eval_js("return document.activeElement.getAttribute('aria-label') === '제목 입력';"))
 
 
