@@ -9,11 +9,13 @@ import struct
 import subprocess
 import tempfile
 import unittest
+import xml.etree.ElementTree as ET
 from pathlib import Path
 
 BUILD_DIR = Path(os.environ["ONDREL_BUILD_DIR"])
 APP_ID = os.environ["ONDREL_APP_ID"]
 CMAKE = os.environ.get("ONDREL_CMAKE", "cmake")
+SOURCE_DIR = Path(__file__).resolve().parents[2]
 
 
 def installed_files(root):
@@ -153,13 +155,26 @@ class InstallLayout(unittest.TestCase):
 
     def test_metainfo_validates(self):
         path = self.share / "metainfo" / f"{APP_ID}.metainfo.xml"
-        result = run(["appstreamcli", "validate", "--no-net", str(path)])
+        result = run(["appstreamcli", "validate", "--pedantic", "--no-net", str(path)])
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        issues = [line for line in result.stdout.splitlines() if line[:2] in ("E:", "W:", "I:")]
-        self.assertEqual(issues, [])
+        issues = [line.split()[2] for line in result.stdout.splitlines() if line[1:3] == ": "]
+        # The application id ends in "Ondrel", as GApplication ids and D-Bus names are
+        # usually spelt; changing it would rename every installed file and the bus name.
+        self.assertEqual(issues, ["cid-contains-uppercase-letter"], result.stdout)
         text = path.read_text()
         self.assertIn(f"<id>{APP_ID}</id>", text)
         self.assertIn(f'<launchable type="desktop-id">{APP_ID}.desktop</launchable>', text)
+
+    def test_metainfo_lists_the_screenshot_the_release_and_the_content_rating(self):
+        root = ET.parse(self.share / "metainfo" / f"{APP_ID}.metainfo.xml").getroot()
+        image = root.find("screenshots/screenshot[@type='default']/image")
+        self.assertTrue(image.text.startswith("https://"), image.text)
+        self.assertTrue(image.text.endswith("/main.png"), image.text)
+        # The committed picture, at the size the listing states.
+        size = png_size(SOURCE_DIR / "packaging" / "screenshots" / "main.png")
+        self.assertEqual((int(image.get("width")), int(image.get("height"))), size)
+        self.assertEqual([r.get("version") for r in root.findall("releases/release")], ["0.1.0"])
+        self.assertEqual(root.find("content_rating").get("type"), "oars-1.1")
 
     def test_documents_of_each_kind_get_a_type_the_entry_claims(self):
         # The content types GLib gives real files (by name, then by content) when
