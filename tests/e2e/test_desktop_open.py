@@ -5,7 +5,9 @@ gets it and the page is told "open-pending" and takes the path. Also: the window
 carries the class the entry names and the compiled-in default window icon.
 
 The desktop entry is the one the build generated ($ONDREL_BUILD_DIR, or the build
-tree holding $ONDREL_BINARY), with Exec pointing at the built binary.
+tree holding $ONDREL_BINARY), with Exec pointing at the built binary. The entry is
+DBusActivatable, so gio reaches the running app with Open on the session bus; starting
+it that way is test_dbus_activation.py's.
 """
 
 import configparser
