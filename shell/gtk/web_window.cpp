@@ -2,6 +2,7 @@
 
 #include "shell/gtk/bridge.h"
 #include "shell/gtk/key_order.h"
+#include "shell/gtk/local_file_guard.h"
 
 namespace ondrel::shell::gtk {
 
@@ -33,6 +34,7 @@ WebWindow::WebWindow(GtkApplication* app, WebKitWebContext* context,
 
   view_ = make_web_view(context, content_manager);
   bind_bridge_web_view(view_);
+  refuse_local_file_navigation(view_);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   install_page_first_key_order(window_);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);

@@ -13,6 +13,7 @@ from pathlib import Path
 
 import gi
 
+gi.require_version("Gdk", "3.0")
 gi.require_version("Gtk", "3.0")
 from gi.repository import Gdk, GLib, Gtk  # noqa: E402
 
@@ -29,7 +30,7 @@ def main():
     box.drag_source_set(
         Gdk.ModifierType.BUTTON1_MASK,
         [Gtk.TargetEntry.new("text/uri-list", 0, 0)],
-        Gdk.DragAction.COPY | Gdk.DragAction.MOVE | Gdk.DragAction.LINK,
+        Gdk.DragAction.COPY,
     )
     box.connect("drag-data-get", lambda _w, _c, data, _i, _t: data.set_uris(uris))
     # A refused drop reports drag-failed before drag-end.
