@@ -1,55 +1,26 @@
 #include "commands/atomic_write.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
-#include <optional>
-#include <string_view>
-#include <vector>
 
-#include "commands/unique_fd.h"
+#include "core/file_replacement.h"
 #include "core/os_error.h"
 
 namespace ondrel::commands {
 namespace {
 
-constexpr int kMaxLinkHops = 40;  // as the kernel allows when resolving paths
-constexpr std::size_t kMaxTempBase = 200;
-constexpr int kTempAttempts = 100;
+using core::copy_attributes;
+using core::directory_of;
+using core::name_temp_beside;
+using core::sync_directory;
+using core::sync_file;
+using core::TempFile;
+using core::UniqueFd;
 
 Status os_failure(int err) { return Status::failure(core::os_error_text(err)); }
-
-std::string directory_of(const std::string& path) {
-  auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string final_name(const std::string& path) {
-  auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Follows symbolic links in the final component until a path that is not a
-// link (or does not exist yet) is reached; that is the file to replace.
-Result<std::string> resolve_final_links(std::string path) {
-  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    struct stat meta;
-    if (::lstat(path.c_str(), &meta) != 0 || !S_ISLNK(meta.st_mode)) return path;
-    std::vector<char> target(static_cast<std::size_t>(meta.st_size) + 256);
-    ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-    if (n < 0) return Result<std::string>::failure(core::os_error_text(errno));
-    if (static_cast<std::size_t>(n) == target.size()) continue;  // grew meanwhile: read again
-    std::string link(target.data(), static_cast<std::size_t>(n));
-    path = link.front() == '/' ? link : directory_of(path) + "/" + link;
-  }
-  return Result<std::string>::failure(core::os_error_text(ELOOP));
-}
 
 Status write_all(int fd, std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
@@ -70,58 +41,6 @@ Status write_in_place(const std::string& path, std::span<const std::uint8_t> byt
   return write_all(fd.get(), bytes);
 }
 
-std::optional<std::string> random_suffix() {
-  std::array<unsigned char, 12> noise;
-  std::size_t got = 0;
-  while (got < noise.size()) {
-    ssize_t n = ::getrandom(noise.data() + got, noise.size() - got, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return std::nullopt;
-    got += static_cast<std::size_t>(n);
-  }
-  constexpr std::string_view kChars =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::string suffix;
-  for (unsigned char c : noise) suffix.push_back(kChars[c % kChars.size()]);
-  return suffix;
-}
-
-struct TempFile {
-  std::string path;  // empty while the file has no name
-  UniqueFd fd;
-};
-
-std::string temp_prefix(const std::string& target) {
-  return directory_of(target) + "/." + final_name(target).substr(0, kMaxTempBase) + ".";
-}
-
-// Gives `temp` a new unpredictable name next to `target`, either by creating
-// it (`fd_path` empty) or by linking the unnamed file at `fd_path` there.
-// Returns 0 or the errno of the failure.
-int name_temp_beside(const std::string& target, mode_t mode, const std::string& fd_path,
-                     TempFile& temp) {
-  const std::string prefix = temp_prefix(target);
-  for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
-    auto suffix = random_suffix();
-    if (!suffix) return errno ? errno : EIO;
-    temp.path = prefix + *suffix;
-    if (fd_path.empty()) {
-      temp.fd = UniqueFd(
-          ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode));
-      if (temp.fd.valid()) return 0;
-    } else if (::linkat(AT_FDCWD, fd_path.c_str(), AT_FDCWD, temp.path.c_str(),
-                        AT_SYMLINK_FOLLOW) == 0) {
-      return 0;
-    }
-    if (errno != EEXIST) {
-      temp.path.clear();
-      return errno;
-    }
-  }
-  temp.path.clear();
-  return EEXIST;
-}
-
 // Creates the new file in the directory of `target`; `mode` is reduced by the
 // umask (and a default ACL of the directory) as usual. Where the file system
 // allows it the file has no name until it is complete, so a crash or a kill
@@ -140,23 +59,6 @@ int create_temp_beside(const std::string& target, mode_t mode, TempFile& temp) {
 
 bool directory_refuses_entries(int err) { return err == EACCES || err == EPERM; }
 
-// Gives the new file the owner, group and permission bits of the one it
-// replaces. Ownership is kept where the system allows it (as root); the
-// set-user-ID, set-group-ID and sticky bits are not carried over.
-Status copy_attributes(int fd, const struct stat& old) {
-  if (::fchown(fd, old.st_uid, old.st_gid) != 0)
-    (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-  if (::fchmod(fd, old.st_mode & 0777) != 0) return os_failure(errno);
-  return Status::success();
-}
-
-void sync_directory(const std::string& dir) {
-  // The rename has happened; a directory that cannot be synced (some file
-  // systems refuse) does not make the saved file any less saved.
-  UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.valid()) (void)::fsync(fd.get());
-}
-
 // Writes, flushes and renames the temporary file over `target`. Returns the
 // errno of a failing rename separately so the caller can fall back.
 Status fill_and_rename(TempFile& temp, const std::string& target,
@@ -167,8 +69,7 @@ Status fill_and_rename(TempFile& temp, const std::string& target,
     if (Status s = copy_attributes(temp.fd.get(), *old); !s) return s;
   }
   if (Status s = write_all(temp.fd.get(), bytes); !s) return s;
-  // EINVAL: a file system that has nothing to flush (it cannot sync at all).
-  if (::fsync(temp.fd.get()) != 0 && errno != EINVAL) return os_failure(errno);
+  if (Status s = sync_file(temp.fd.get()); !s) return s;
   if (temp.path.empty()) {
     const std::string fd_path = "/proc/self/fd/" + std::to_string(temp.fd.get());
     if (int err = name_temp_beside(target, 0, fd_path, temp)) return os_failure(err);
@@ -185,7 +86,7 @@ Status fill_and_rename(TempFile& temp, const std::string& target,
 
 Status write_file_atomically(const std::string& path, std::span<const std::uint8_t> bytes) {
   if (path.find('\0') != std::string::npos) return os_failure(EINVAL);
-  auto resolved = resolve_final_links(path);
+  auto resolved = core::resolve_final_links(path);
   if (!resolved) return Status::failure(resolved.message());
   const std::string& target = resolved.value();
 

@@ -13,15 +13,17 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/unique_fd.h"
 #include "core/base64.h"
 #include "core/json_writer.h"
 #include "core/large_buffer.h"
 #include "core/os_error.h"
+#include "core/unique_fd.h"
 #include "core/utf8.h"
 
 namespace ondrel::commands {
 namespace {
+
+using core::UniqueFd;
 
 constexpr std::uint64_t kReadLimit = 52'428'800;  // 50 MiB
 constexpr char kCannotOpen[] = "파일을 열 수 없습니다: ";

@@ -6,6 +6,7 @@
 #include "shell/gtk/accessibility.h"
 #include "shell/gtk/bridge.h"
 #include "shell/gtk/dialogs_gtk.h"
+#include "shell/gtk/downloads_gtk.h"
 #include "shell/gtk/facilities/gtk_facilities.h"
 #include "shell/gtk/facilities/page_changes.h"
 #include "shell/gtk/facilities/page_glue.h"
@@ -102,6 +103,7 @@ void GtkShell::on_activate(GApplication*, gpointer data) {
   }
   self->context_ = GObjectPtr<WebKitWebContext>(webkit_web_context_new());
   register_local_scheme(self->context_.get(), "ondrel", self->config_.packed_assets);
+  handle_downloads(self->context_.get(), {self->tasks_, *self->dialogs_});
   if (self->builder_.setup) {
     Status status = self->builder_.setup(*self);
     if (!status.ok()) {

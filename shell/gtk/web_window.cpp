@@ -3,6 +3,7 @@
 #include "shell/gtk/accessibility.h"
 #include "shell/gtk/bridge.h"
 #include "shell/gtk/key_order.h"
+#include "shell/gtk/local_file_guard.h"
 
 namespace ondrel::shell::gtk {
 
@@ -35,6 +36,7 @@ WebWindow::WebWindow(GtkApplication* app, WebKitWebContext* context,
   view_ = make_web_view(context, content_manager);
   name_web_view_for_screen_readers(view_);
   bind_bridge_web_view(view_);
+  refuse_local_file_navigation(view_);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   install_page_first_key_order(window_);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);

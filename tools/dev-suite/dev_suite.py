@@ -63,6 +63,8 @@ class DevSuite:
         self._pages_lock = threading.Lock()
         self._servers = []
         self._threads = []
+        # Set by break_downloads(): /download/broken then breaks off its connections.
+        self.downloads_gate = threading.Event()
 
     # --- lifetime ----------------------------------------------------------------
 
@@ -116,6 +118,10 @@ class DevSuite:
         data = body.encode("utf-8") if isinstance(body, str) else bytes(body)
         with self._pages_lock:
             self._pages[path] = (data, content_type)
+
+    def break_downloads(self):
+        """Lets every /download/broken response (now and later) break off at once."""
+        self.downloads_gate.set()
 
     def page(self, path):
         with self._pages_lock:
@@ -333,6 +339,43 @@ class _Handler(BaseHTTPRequestHandler):
             remaining -= len(chunk)
         self._send_json({"length": received})
 
+    def download(self):
+        """?name=N&bytes=M: M pattern bytes (blob_bytes) as an attachment named N."""
+        count = int(self.query.get("bytes", 1000))
+        self._send_attachment(self.query.get("name", "download.bin"), count)
+        self._write_pattern(count)
+
+    def download_broken(self):
+        """?name=N&bytes=M&sent=K: headers for M bytes and the first K of them, then the
+        connection breaks off: when a test calls suite.break_downloads() (e2e), else after
+        ?hold=S seconds (default 3)."""
+        count = int(self.query.get("bytes", 1000))
+        sent = min(int(self.query.get("sent", count // 2)), count)
+        self._send_attachment(self.query.get("name", "download.bin"), count)
+        self.wfile.write(blob_bytes(sent))
+        self.wfile.flush()
+        self.suite.downloads_gate.wait(float(self.query.get("hold", 3)))
+        self.close_connection = True
+        self.connection.shutdown(socket.SHUT_RDWR)
+
+    def _send_attachment(self, name, count):
+        quoted = urllib.parse.quote(name, safe="")
+        ascii_name = name.encode("ascii", "replace").decode("ascii").replace('"', "_")
+        self.send_response(HTTPStatus.OK)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(count))
+        self.send_header("Cache-Control", "no-store")
+        self.send_header(
+            "Content-Disposition", f"attachment; filename=\"{ascii_name}\"; filename*=UTF-8''{quoted}"
+        )
+        self.end_headers()
+
+    def _write_pattern(self, count):
+        blocks, rest = divmod(count, len(_BLOB_RAW_BLOCK))
+        for _ in range(blocks):
+            self.wfile.write(_BLOB_RAW_BLOCK)
+        self.wfile.write(_BLOB_RAW_BLOCK[:rest])
+
     def blob(self):
         """?size=N: N characters of the text; ?bytes=M: the padded Base64 of M pattern bytes."""
         if "bytes" in self.query:
@@ -366,6 +409,8 @@ GET_ROUTES = {
     "/__reports": (_Handler.get_reports, True),
     "/__agent/next": (_Handler.agent_next, True),
     "/__blob": (_Handler.blob, True),
+    "/download": (_Handler.download, False),
+    "/download/broken": (_Handler.download_broken, False),
 }
 POST_ROUTES = {
     "/__report": (_Handler.post_report, True),

@@ -7,6 +7,7 @@
 #include "shell/facilities/facility_args.h"
 #include "shell/facilities/operations.h"
 #include "shell/gtk/facilities/gtk_facilities.h"
+#include "shell/gtk/message_box.h"
 
 namespace ondrel::shell::gtk {
 namespace {
@@ -61,14 +62,8 @@ void add_message_dialog_operation(FacilityDispatcher& d, const WindowLookup& win
 
     auto parent = windows.find(call.window_label);
     GtkWindow* owner = parent ? parent->gtk_window() : nullptr;
-    GtkWidget* dialog = gtk_message_dialog_new(
-        owner, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), type.value(),
-        button_set.value(), "%s", message.value().c_str());
-    // Enter answers OK (or Yes), as in the browser's own dialogs.
-    gtk_dialog_set_default_response(GTK_DIALOG(dialog), button_set.value() == GTK_BUTTONS_YES_NO
-                                                            ? GTK_RESPONSE_YES
-                                                            : GTK_RESPONSE_OK);
-    gtk_window_set_title(GTK_WINDOW(dialog), title.value().value_or(c.config.product_name).c_str());
+    GtkWidget* dialog = new_message_box(owner, type.value(), button_set.value(), message.value(),
+                                        title.value().value_or(c.config.product_name));
     auto shown = std::make_unique<Shown>(Shown{std::move(call.reply)});
     g_signal_connect(dialog, "destroy", G_CALLBACK(on_destroy), shown.get());
     g_signal_connect(dialog, "response", G_CALLBACK(on_response), shown.release());

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace ondrel::commands {
+namespace ondrel::core {
 
 // Owns a file descriptor and closes it once; errors of close are ignored.
 class UniqueFd {
@@ -32,4 +32,4 @@ class UniqueFd {
   int fd_;
 };
 
-}  // namespace ondrel::commands
+}  // namespace ondrel::core

@@ -1,0 +1,86 @@
+#include "shell/download_target.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "core/file_replacement.h"
+#include "core/os_error.h"
+
+namespace ondrel::shell {
+namespace {
+
+Status os_failure(int err) { return Status::failure(core::os_error_text(err)); }
+
+}  // namespace
+
+Result<DownloadTarget> DownloadTarget::prepare(const std::string& chosen) {
+  using R = Result<DownloadTarget>;
+  if (chosen.find('\0') != std::string::npos) return R::failure(core::os_error_text(EINVAL));
+  auto resolved = core::resolve_final_links(chosen);
+  if (!resolved) return R::failure(resolved.message());
+  const std::string& target = resolved.value();
+
+  struct stat old;
+  bool exists = ::stat(target.c_str(), &old) == 0;
+  if (!exists && errno != ENOENT) return R::failure(core::os_error_text(errno));
+  // A folder or a device cannot take a download's place safely.
+  if (exists && !S_ISREG(old.st_mode)) return R::failure(core::os_error_text(EISDIR));
+  // As a save: a file the user may not write is not replaced behind their back.
+  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+    return R::failure(core::os_error_text(errno));
+
+  core::TempFile temp;
+  if (int err = core::name_temp_beside(target, exists ? 0600 : 0666, "", temp))
+    return R::failure(core::os_error_text(err));
+  return DownloadTarget(target, std::move(temp.path));
+}
+
+DownloadTarget::DownloadTarget(std::string target, std::string temp)
+    : target_(std::move(target)), temp_(std::move(temp)) {}
+
+DownloadTarget::DownloadTarget(DownloadTarget&& other) noexcept
+    : target_(std::move(other.target_)), temp_(std::exchange(other.temp_, {})) {}
+
+DownloadTarget& DownloadTarget::operator=(DownloadTarget&& other) noexcept {
+  if (this != &other) {
+    discard();
+    target_ = std::move(other.target_);
+    temp_ = std::exchange(other.temp_, {});
+  }
+  return *this;
+}
+
+DownloadTarget::~DownloadTarget() { discard(); }
+
+Status DownloadTarget::commit() {
+  if (temp_.empty()) return os_failure(ENOENT);
+  core::UniqueFd fd(::open(temp_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+  if (!fd.valid()) {
+    Status failed = os_failure(errno);
+    discard();
+    return failed;
+  }
+  Status done = core::sync_file(fd.get());
+  struct stat old;
+  if (done && ::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+    done = core::copy_attributes(fd.get(), old);
+  fd.reset();
+  if (done && ::rename(temp_.c_str(), target_.c_str()) != 0) done = os_failure(errno);
+  if (!done) {
+    discard();
+    return done;
+  }
+  temp_.clear();
+  core::sync_directory(core::directory_of(target_));
+  return Status::success();
+}
+
+void DownloadTarget::discard() {
+  if (!temp_.empty()) (void)::unlink(std::exchange(temp_, {}).c_str());
+}
+
+}  // namespace ondrel::shell
