@@ -7,6 +7,7 @@
 #include <optional>
 #include <variant>
 
+#include "core/json_parse.h"
 #include "core/large_buffer.h"
 
 namespace ondrel::commands {
@@ -89,13 +90,38 @@ std::string quoted(std::string_view s) {
   return out;
 }
 
-// Shortest text that reads back as the same double; a whole value keeps a
-// ".0" so it still reads as a floating point number ("5.0", "-0.0").
+// A double in plain decimal notation, as "integer `5`" writes an integer:
+// the shortest digits that read back as the same double, placed without an
+// exponent (zeros fill up to the decimal point), and a whole value keeps a
+// ".0" so it still reads as a floating point number ("5.0", "-0.0",
+// "18446744073709552000.0" for 2**64).
 std::string float_text(double d) {
-  char buf[64];
-  const auto end = std::to_chars(buf, buf + sizeof buf, d).ptr;
-  std::string text(buf, end);
-  if (text.find_first_of(".en") == std::string::npos) text += ".0";
+  char buf[32];
+  const auto end = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific).ptr;
+  std::string_view scientific(buf, static_cast<std::size_t>(end - buf));  // "-1.25e+02"
+  std::string text;
+  if (scientific.starts_with('-')) {
+    text = "-";
+    scientific.remove_prefix(1);
+  }
+  const std::size_t e = scientific.find('e');
+  std::string digits;
+  for (char c : scientific.substr(0, e))
+    if (c != '.') digits.push_back(c);
+  std::string_view exponent_text = scientific.substr(e + 1);
+  if (exponent_text.starts_with('+')) exponent_text.remove_prefix(1);
+  int exponent = 0;
+  std::from_chars(exponent_text.data(), exponent_text.data() + exponent_text.size(), exponent);
+  // Digits before the decimal point.
+  const long point = static_cast<long>(exponent) + 1;
+  if (point <= 0) {
+    text += "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+  } else if (static_cast<std::size_t>(point) >= digits.size()) {
+    text += digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0') + ".0";
+  } else {
+    text += digits.substr(0, static_cast<std::size_t>(point)) + "." +
+            digits.substr(static_cast<std::size_t>(point));
+  }
   return text;
 }
 
@@ -140,10 +166,10 @@ std::string invalid_type(const Element& v, const char* expected) {
 
 // The arguments object, parsed on first use and kept for the later keys.
 // The DOM parser validates the whole text up front, so an ill-formed text
-// fails every key alike. Two kinds of text that look valid count as
-// ill-formed: a "\u" escape of a lone surrogate (it has no UTF-8 form) and a
-// number beyond the range of 64-bit integers and doubles. Of a key given
-// twice, the first value counts.
+// fails every key alike. An integer beyond 64 bits is held as the nearest
+// double. Two kinds of text that look valid count as ill-formed: a "\u"
+// escape of a lone surrogate (it has no UTF-8 form) and a number beyond the
+// range of doubles. Of a key given twice, the first value counts.
 struct Arguments::Parsed {
   bool bytes_payload = false;
   simdjson::dom::parser parser;
@@ -159,7 +185,7 @@ struct Arguments::Parsed {
     // The parser reads a little past the end; a text whose buffer has that
     // room already is parsed where it lies instead of being copied.
     const bool copy = json->capacity() - json->size() < simdjson::SIMDJSON_PADDING;
-    error = parser.parse(json->data(), json->size(), copy).get(root);
+    error = core::parse_json(parser, json->data(), json->size(), copy, root);
   }
 
   // The value of `key`, or the reason why there is none.

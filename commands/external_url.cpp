@@ -5,34 +5,36 @@
 #include <cctype>
 #include <string>
 
-#include "core/absolute_url.h"
-
 namespace ondrel::commands {
 namespace {
 
 constexpr std::array<std::string_view, 4> kSchemes{"http", "https", "mailto", "tel"};
 
-bool has_blank_or_control(std::string_view url) {
-  return std::any_of(url.begin(), url.end(), [](char c) {
-    auto byte = static_cast<unsigned char>(c);
-    return byte <= 0x20 || byte == 0x7F;
-  });
+// C0 controls, DEL, and the C1 controls U+0080..U+009F (UTF-8 C2 80..C2 9F).
+bool has_control_character(std::string_view url) {
+  for (std::size_t i = 0; i < url.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(url[i]);
+    if (byte < 0x20 || byte == 0x7F) return true;
+    if (byte == 0xC2 && i + 1 < url.size() && static_cast<unsigned char>(url[i + 1]) <= 0x9F &&
+        static_cast<unsigned char>(url[i + 1]) >= 0x80)
+      return true;
+  }
+  return false;
 }
 
-std::string lower_scheme(std::string_view url) {
-  std::string scheme(url.substr(0, url.find(':')));
-  std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+std::string lower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return scheme;
+  return out;
 }
 
 }  // namespace
 
 bool is_launchable_url(std::string_view url) {
-  if (url.find(':') == std::string_view::npos || has_blank_or_control(url)) return false;
-  const std::string scheme = lower_scheme(url);
-  if (std::find(kSchemes.begin(), kSchemes.end(), scheme) == kSchemes.end()) return false;
-  return core::check_absolute_url(url).ok();
+  const std::size_t colon = url.find(':');
+  if (colon == std::string_view::npos || has_control_character(url)) return false;
+  return std::find(kSchemes.begin(), kSchemes.end(), lower(url.substr(0, colon))) != kSchemes.end();
 }
 
 }  // namespace ondrel::commands

@@ -25,9 +25,25 @@ void log_line(std::string_view text) {
   std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
+// The title as text a window system takes whole: invalid UTF-8 and NUL
+// (which ends a C string, and with it the title and its suffix) become
+// U+FFFD, the character that stands for what cannot be shown.
+std::string displayable(std::string_view title) {
+  std::string valid = core::utf8_lossy(title);
+  std::string out;
+  out.reserve(valid.size());
+  for (char c : valid) {
+    if (c == '\0')
+      out += "\uFFFD";
+    else
+      out.push_back(c);
+  }
+  return out;
+}
+
 std::string window_title_for(std::string_view title) {
-  const std::string valid = core::utf8_lossy(title);
-  const std::string_view trimmed = core::trim_white_space(valid);
+  const std::string text = displayable(title);
+  const std::string_view trimmed = core::trim_white_space(text);
   if (trimmed.empty()) return std::string(config::kProductName);
   return std::string(trimmed) + " \u2014 " + std::string(config::kProductName);
 }

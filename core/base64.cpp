@@ -1,5 +1,6 @@
 #include "core/base64.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -57,12 +58,18 @@ std::string invalid_symbol(unsigned char byte, std::size_t offset) {
   return "Invalid symbol " + std::to_string(byte) + ", offset " + std::to_string(offset) + ".";
 }
 
-// Finds the first byte of `s` that is not a symbol. Returns its offset
-// relative to `s`, or `n` when all are symbols.
-std::size_t first_non_symbol(const unsigned char* s, std::size_t n) {
-  std::size_t i = 0;
-  while (i < n && in_alphabet(s[i])) ++i;
-  return i;
+// The error for a text whose bytes from `from` on are not all symbols: the
+// first byte that can stand nowhere (neither a symbol nor "=") wherever it
+// lies, else the first "=", which is then followed by a symbol and so is no
+// padding. A line feed after the padding is thus reported at its own offset.
+std::string first_invalid_symbol(const unsigned char* s, std::size_t from, std::size_t length) {
+  std::size_t first_pad = length;
+  for (std::size_t i = from; i < length; ++i) {
+    if (in_alphabet(s[i])) continue;
+    if (s[i] != '=') return invalid_symbol(s[i], i);
+    if (first_pad == length) first_pad = i;
+  }
+  return invalid_symbol('=', first_pad);
 }
 
 // Decodes `groups` whole four-symbol groups. Returns the number of groups
@@ -141,9 +148,10 @@ std::string base64_encode(std::span<const std::uint8_t> bytes) {
 
 // Checks run in this order; the first that fails is reported:
 //   1. The trailing run of "=" is the padding; everything before it must be
-//      symbols of the alphabet. The first other byte, including an "=" that
-//      is not part of that trailing run, is "Invalid symbol {byte}, offset
-//      {offset}." (the lowest such offset).
+//      symbols of the alphabet. Otherwise "Invalid symbol {byte}, offset
+//      {offset}.": for the first byte that is neither a symbol nor "="
+//      (a line feed, a blank, "-" ...), wherever it lies; when there is none,
+//      for the first "=" outside that trailing run.
 //   2. A last group of a single symbol can carry no byte: "Invalid input
 //      length: {number of symbols}".
 //   3. The padding must be exactly what the last group needs (none after a
@@ -166,17 +174,11 @@ Result<std::vector<std::uint8_t>> base64_decode(std::string_view text) {
   out.resize(room);
   const std::size_t whole_groups = symbols / 4;
   const std::size_t done = decode_groups(s, whole_groups, out.data());
-  if (done < whole_groups) {
-    const std::size_t at = 4 * done + first_non_symbol(s + 4 * done, 4);
-    return Result<std::vector<std::uint8_t>>::failure(invalid_symbol(s[at], at));
-  }
-
   const std::size_t tail_start = 4 * whole_groups;
   const std::size_t tail = symbols - tail_start;
-  const std::size_t tail_ok = first_non_symbol(s + tail_start, tail);
-  if (tail_ok < tail) {
-    const std::size_t at = tail_start + tail_ok;
-    return Result<std::vector<std::uint8_t>>::failure(invalid_symbol(s[at], at));
+  if (done < whole_groups ||
+      !std::all_of(s + tail_start, s + symbols, [](unsigned char c) { return in_alphabet(c); })) {
+    return Result<std::vector<std::uint8_t>>::failure(first_invalid_symbol(s, 4 * done, length));
   }
   if (tail == 1) {
     return Result<std::vector<std::uint8_t>>::failure("Invalid input length: " +

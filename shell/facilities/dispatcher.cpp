@@ -1,5 +1,8 @@
 #include "shell/facilities/dispatcher.h"
 
+#include <algorithm>
+
+#include "shell/facilities/withheld_operations.h"
 #include "shell/permission_check.h"
 
 namespace ondrel::shell {
@@ -9,6 +12,14 @@ FacilityDispatcher::FacilityDispatcher(App& app, const Config& config)
 
 void FacilityDispatcher::add(std::string name, Operation operation) {
   operations_.insert_or_assign(std::move(name), std::move(operation));
+}
+
+bool FacilityDispatcher::is_operation(std::string_view name) const {
+  const auto& granted = context_.config.permissions.operations;
+  const auto& withheld = withheld_operations();
+  return operations_.contains(name) ||
+         std::find(granted.begin(), granted.end(), name) != granted.end() ||
+         std::find(withheld.begin(), withheld.end(), name) != withheld.end();
 }
 
 void FacilityDispatcher::dispatch(CommandCall call) {

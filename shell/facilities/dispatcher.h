@@ -34,6 +34,10 @@ class FacilityDispatcher {
   // Registers (or replaces) the operation named `name`.
   void add(std::string name, Operation operation);
 
+  // Whether `name` is an operation of the shell's facilities: one added
+  // here, one the permission set grants, or one withheld from every page.
+  bool is_operation(std::string_view name) const;
+
   // Checks the call against the permission set and, when it is admitted,
   // runs its operation; an admitted name without an operation answers
   // "Command {} not found".

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <variant>
 
+#include "core/json_parse.h"
+
 namespace ondrel::shell {
 
 struct FacilityArgs::Parsed {
@@ -29,7 +31,9 @@ FacilityArgs::FacilityArgs(std::string_view operation, const Payload& payload)
   }
   if (text->empty()) return;  // no arguments: an empty object
   Element root;
-  if (parsed_->parser.parse(*text).get(root) != simdjson::SUCCESS) {
+  const bool copy = text->capacity() - text->size() < simdjson::SIMDJSON_PADDING;
+  if (core::parse_json(parsed_->parser, text->data(), text->size(), copy, root) !=
+      simdjson::SUCCESS) {
     parsed_->error = "the arguments are not valid JSON";
     return;
   }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "shell/facilities/call_routing.h"
 #include "shell/gtk/accessibility.h"
 #include "shell/gtk/bridge.h"
 #include "shell/gtk/dialogs_gtk.h"
@@ -185,9 +186,7 @@ void GtkShell::quit() {
 }
 
 void GtkShell::handle_call(CommandCall call) {
-  if (call.name.find(':') != std::string::npos) return facilities_->dispatch(std::move(call));
-  if (builder_.command_handler && builder_.command_handler(*this, call)) return;
-  call.reply.reject("Command " + call.name + " not found");
+  route_page_call(*this, *facilities_, builder_.command_handler, std::move(call));
 }
 
 }  // namespace ondrel::shell::gtk

@@ -80,6 +80,7 @@ class Session:
     window_match regex for the main window's title (xdotool search --name)
     wait_window  wait until the window is mapped (window_id() then works)
     wait_loaded  wait for the "loaded" report of the agent "main"
+    cwd          the app's working directory (default: the test's)
     """
 
     def __init__(
@@ -91,6 +92,7 @@ class Session:
         wait_window=True,
         wait_loaded=True,
         timeout=START_TIMEOUT,
+        cwd=None,
     ):
         self.binary = binary or binary_from_env()
         self.args = list(args)
@@ -99,6 +101,7 @@ class Session:
         self.wait_window = wait_window
         self.wait_loaded = wait_loaded
         self.timeout = timeout
+        self.cwd = cwd
         self.token = uuid.uuid4().hex
         self.display = None
         self.suite = None
@@ -138,7 +141,7 @@ class Session:
         self.stdout_path = self.tmp / "app.stdout"
         self.stderr_path = self.tmp / "app.stderr"
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
-            self.app = self._spawn("app", [self.binary, *self.args], stdout=out, stderr=err)
+            self.app = self._spawn("app", [self.binary, *self.args], stdout=out, stderr=err, cwd=self.cwd)
         if self.wait_window:
             self._window = self.wait_for_window(self.window_match, pid=self.app.pid)
         if self.wait_loaded:

@@ -92,6 +92,25 @@ class Bridge(SharedSessionTest):
             "invalid type: integer `5`, expected a string",
         )
         self.assertEqual(s.window_name(), "Ondrel")
+        # A NUL stays inside the title, shown as U+FFFD, and the suffix follows.
+        self.assertIsNone(s.invoke("set_window_title", {"title": "a\u0000b"}))
+        self.assertEqual(s.window_name(), "a\ufffdb \u2014 Ondrel")
+
+    def test_numbers_beyond_64_bits_as_the_page_writes_them(self):
+        s = self.session
+        # JSON.stringify writes these as integer texts that no 64-bit integer holds.
+        self.assertEqual(s.eval_js("return JSON.stringify([1e20, 2 ** 64, -1e19]);"),
+                         "[100000000000000000000,18446744073709552000,-10000000000000000000]")
+        self.assertIsNone(s.eval_js("return await window.__ONDREL__.invoke('set_window_title', {title: 'Doc', n: 1e20});"))
+        self.assertEqual(s.window_name(), "Doc \u2014 Ondrel")
+        for number, text in [("1e20", "100000000000000000000.0"), ("2 ** 64", "18446744073709552000.0"),
+                             ("-1e19", "-10000000000000000000.0")]:
+            self.assertEqual(
+                self.rejection_js(f"return await window.__ONDREL__.invoke('set_window_title', {{title: {number}}});"),
+                "invalid args `title` for command `set_window_title`: "
+                f"invalid type: floating point `{text}`, expected a string",
+            )
+        self.assertEqual(s.window_name(), "Doc \u2014 Ondrel")
 
     def test_read_local_file_and_take_pending_file(self):
         s = self.session
@@ -106,10 +125,12 @@ class Bridge(SharedSessionTest):
 
     def test_open_external_hands_allowed_addresses_to_the_launcher(self):
         s = self.session
-        blank = "https://example.com/a b?q=1"
-        self.assertIsNone(s.invoke("open_external", {"url": "https://example.com/a?q=%20#x"}))
-        self.assertIsNone(s.invoke("open_external", {"url": "mailto:someone@example.com"}))
-        self.assertEqual(self.new_opener_calls(), [["https://example.com/a?q=%20#x"], ["mailto:someone@example.com"]])
+        # The scheme is the whole check: what a URL parser might refuse goes as it is.
+        handed = ["https://example.com/a?q=%20#x", "mailto:someone@example.com",
+                  "https://example.com/search?q=100%", "https://example.com/a b?q=1"]
+        for url in handed:
+            self.assertIsNone(s.invoke("open_external", {"url": url}))
+        self.assertEqual(self.new_opener_calls(), [[url] for url in handed])
 
         s.opener.set_exit_status(4)
         try:
@@ -120,23 +141,19 @@ class Bridge(SharedSessionTest):
         finally:
             s.opener.set_exit_status(0)
 
-        for refused in ("file:///etc/passwd", "/usr/bin/xterm", "-x", "smb://server/share", blank):
-            self.assertEqual(
-                self.rejection("open_external", {"url": refused}), f"허용되지 않는 주소입니다: {refused}"
-            )
-        self.assertEqual(len(self.new_opener_calls()), 3, "refused addresses never reach the launcher")
+        refused = ("file:///etc/passwd", "/usr/bin/xterm", "-x", "smb://server/share", "https://example.com/\x07")
+        for url in refused:
+            self.assertEqual(self.rejection("open_external", {"url": url}), f"허용되지 않는 주소입니다: {url}")
+        self.assertEqual(len(self.new_opener_calls()), len(handed) + 1, "refused addresses never reach the launcher")
         self.assertEqual(
             self.new_log(),
-            "[ondrel] open_external requested: https://example.com/a?q=%20#x\n"
-            "[ondrel] open_external ok\n"
-            "[ondrel] open_external requested: mailto:someone@example.com\n"
-            "[ondrel] open_external ok\n"
-            "[ondrel] open_external requested: tel:+82212345678\n"
+            "".join(f"[ondrel] open_external requested: {url}\n[ondrel] open_external ok\n" for url in handed)
+            + "[ondrel] open_external requested: tel:+82212345678\n"
             "[ondrel] open_external failed: Launcher xdg-open failed with exit status: 4\n"
             + "".join(
                 f"[ondrel] open_external requested: {r}\n"
                 f"[ondrel] open_external failed: 허용되지 않는 주소입니다: {r}\n"
-                for r in ("file:///etc/passwd", "/usr/bin/xterm", "-x", "smb://server/share", blank)
+                for r in refused
             ),
         )
 
@@ -157,6 +174,10 @@ class Bridge(SharedSessionTest):
         s = self.session
         self.assertEqual(self.rejection("open_External"), "Command open_External not found")
         self.assertEqual(self.rejection("take_pending_file "), "Command take_pending_file  not found")
+        # A colon alone makes no facility operation: these are unknown commands.
+        for name in ("file:save", "open_external:x", "nothing:here"):
+            self.assertEqual(self.rejection(name, {"url": "https://example.com/"}), f"Command {name} not found")
+        self.assertEqual(self.new_opener_calls(), [])
         # A byte payload travels as bytes; no command takes one.
         self.assertEqual(
             self.rejection_js("return await window.__ONDREL__.invoke('read_local_file', new Uint8Array([1, 2]));"),

@@ -107,11 +107,12 @@ class FileCommands(SharedSessionTest):
         s = self.session
         target = self.dir / "keep.txt"
         target.write_bytes(b"keep me")
-        call = s.start_invoke("save_local_file", {"base64Data": "QUJD\nREVG", "suggestedName": "keep.txt"})
+        # As command-line encoders write it: the padding, then a line feed.
+        call = s.start_invoke("save_local_file", {"base64Data": "aGVsbG8=\n", "suggestedName": "keep.txt"})
         self.save_in(s.wait_dialog(SAVE_TITLE), target, confirm_overwrite=True)
         with self.assertRaises(PageError) as caught:
             s.finish_invoke(call)
-        self.assertEqual(caught.exception.value, "데이터를 해독할 수 없습니다: Invalid symbol 10, offset 4.")
+        self.assertEqual(caught.exception.value, "데이터를 해독할 수 없습니다: Invalid symbol 10, offset 8.")
         self.assertEqual(target.read_bytes(), b"keep me")
         self.assertEqual(self.new_log(), "")
 
@@ -152,6 +153,32 @@ class FileCommands(SharedSessionTest):
         self.assertEqual(caught.exception.value, "파일이 아닙니다.")
         self.assertEqual(
             self.new_log(), f"[ondrel] read_local_file: {path}\n[ondrel] read_local_file: {self.dir}\n"
+        )
+
+    def test_read_local_file_takes_50_mib_and_refuses_one_byte_more(self):
+        s = self.session
+        limit = 52_428_800
+        at_limit, over = self.dir / "한도 50MB.bin", self.dir / "over.bin"
+        for path, size in ((at_limit, limit), (over, limit + 1)):
+            with open(path, "wb") as f:
+                f.write(b"\xfb\xff\x00head")
+                f.seek(size - 3)
+                f.write(b"end")
+        encoded = base64.b64encode(at_limit.read_bytes())
+        got = s.eval_js(
+            """
+            const f = await window.__ONDREL__.invoke('read_local_file', {path: %s});
+            const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', new TextEncoder().encode(f.base64)));
+            return [f.name, f.size, f.base64.length, Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('')];
+            """ % json.dumps(str(at_limit)),
+            timeout=120,
+        )
+        self.assertEqual(got, [at_limit.name, limit, len(encoded), hashlib.sha256(encoded).hexdigest()])
+        with self.assertRaises(PageError) as caught:
+            s.invoke("read_local_file", {"path": str(over)})
+        self.assertEqual(caught.exception.value, "파일이 너무 큽니다. 최대 50MB까지 열 수 있습니다.")
+        self.assertEqual(
+            self.new_log(), f"[ondrel] read_local_file: {at_limit}\n[ondrel] read_local_file: {over}\n"
         )
 
     def test_large_reads_in_flight_together_arrive_whole(self):

@@ -264,13 +264,13 @@ class Hostile(SharedSessionTest):
             timeout=60,
         )
         long = "n" * (1 << 20)
-        url = APP_URL + "/dashboard"
         self.assertEqual(
             answers,
             [
                 {"ok": False, "error": f"Command {long} not found"},
-                {"ok": False, "error": f'app:{long} not allowed on window "main", URL: {url}'},
-                {"ok": False, "error": f'{long}:x not allowed on window "main", URL: {url}'},
+                # Names with a colon that no facility has are unknown commands.
+                {"ok": False, "error": f"Command app:{long} not found"},
+                {"ok": False, "error": f"Command {long}:x not found"},
             ],
         )
         for answer in answers:

@@ -12,7 +12,7 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from harness import HarnessError, Session, SharedSessionTest  # noqa: E402
+from harness import APP_URL, HarnessError, Session, SharedSessionTest  # noqa: E402
 
 # What the desktop should see: per submenu, sections of (label, accelerator) items.
 EXPECTED_BAR = [
@@ -328,6 +328,22 @@ class MenuInOnePage(SharedSessionTest):
         s.type_text("한글 입력")
         value = lambda: s.eval_js("return document.getElementById('field').value;")  # noqa: E731
         self.wait_until(lambda: value() == "한글 입력", lambda: f"the field holds {value()!r}")
+
+    def test_reload_reloads_the_page_it_is_on(self):
+        # After the page moved on from the dashboard, 새로고침 reloads where it is now,
+        # query and fragment included, by the shortcut and from the bar alike.
+        s = self.session
+        self.addCleanup(self.back_to_dashboard)
+        page = APP_URL + "/e2e/page?agent=main&title=draft&q=%ED%95%9C#part-2"
+        s.navigate(page)
+        for how, act in [("shortcut", lambda: s.key("ctrl+r")), ("bar", lambda: self.bus.choose("새로고침"))]:
+            with self.subTest(how=how):
+                s.eval_js("window.__beforeReload = true; return null;")
+                since = s.mark()
+                act()
+                self.assertEqual(s.wait_report("loaded", since=since, timeout=15)["href"], page)
+                self.assertIsNone(s.eval_js("return window.__beforeReload ?? null;"), "the document was not replaced")
+                self.assertEqual(s.eval_js("return performance.getEntriesByType('navigation')[0].type;"), "reload")
 
     def test_about_shows_the_standard_panel(self):
         s = self.session

@@ -1,13 +1,15 @@
-"""Start-up of the real app: the window on the dashboard, its size limits, the stop on a
-bad ONDREL_APP_URL, closing and quitting, and a second launch handing over a file."""
+"""Start-up of the real app: the window on the default dashboard holding the document
+named on the command line, its size limits, the stop on a bad ONDREL_APP_URL, closing
+and quitting, and a second launch handing over a file."""
 
 import sys
+import tempfile
 import time
 import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from harness import APP_URL, Session  # noqa: E402
+from harness import Session  # noqa: E402
 
 
 def wait_size(session, size, timeout=10.0):
@@ -21,21 +23,35 @@ def wait_size(session, size, timeout=10.0):
 
 
 class Startup(unittest.TestCase):
-    def test_window_opens_on_dashboard_and_keeps_its_minimum_size(self):
-        with Session() as s:
-            self.assertEqual([r["href"] for r in s.reports("loaded")], [APP_URL + "/dashboard"])
-            self.assertEqual(s.window_name(), "Ondrel")
-            self.assertEqual(s.window_geometry()[2:], (1440, 900))
-            self.assertEqual(s.visible_windows("^Ondrel$"), [s.window_id()])
+    def test_first_start_opens_the_default_dashboard_and_keeps_its_minimum_size(self):
+        # A first start as from a shell in the document's folder: ONDREL_APP_URL unset,
+        # a relative path with Korean and blanks on the command line.
+        with tempfile.TemporaryDirectory(prefix="ondrel-e2e-cwd-") as cwd:
+            relative = "문서 폴더/보고서 초안 1.txt"
+            (Path(cwd) / relative).parent.mkdir()
+            (Path(cwd) / relative).write_text("내용")
+            with Session(args=[relative], env={"ONDREL_APP_URL": None}, cwd=cwd) as s:
+                self.assertNotIn("ONDREL_APP_URL", s.env())
+                self.assertEqual([r["href"] for r in s.reports("loaded")], ["http://localhost:3000/dashboard"])
+                self.assertEqual(s.window_name(), "Ondrel")
+                self.assertEqual(s.window_geometry()[2:], (1440, 900))
+                self.assertEqual(s.visible_windows("^Ondrel$"), [s.window_id()])
 
-            for asked, expected in [((1000, 700), (1000, 700)), ((500, 300), (960, 600))]:
-                with self.subTest(asked=asked):
-                    s.xdotool("windowsize", s.window_id(), *asked)
-                    self.assertEqual(wait_size(s, expected), expected)
+                # The page takes the document once, as given; nothing announced it.
+                self.assertEqual(s.invoke("take_pending_file"), relative)
+                self.assertIsNone(s.invoke("take_pending_file"))
+                self.assertEqual(s.invoke("read_local_file", {"path": relative})["size"], len("내용".encode()))
+                time.sleep(1.0)
+                self.assertEqual(s.reports("menu"), [], "a page event was sent")
 
-            s.close_window()
-            self.assertEqual(s.wait_exit(10), 0)
-            self.assertEqual(s.stdout_text(), "")
+                for asked, expected in [((1000, 700), (1000, 700)), ((500, 300), (960, 600))]:
+                    with self.subTest(asked=asked):
+                        s.xdotool("windowsize", s.window_id(), *asked)
+                        self.assertEqual(wait_size(s, expected), expected)
+
+                s.close_window()
+                self.assertEqual(s.wait_exit(10), 0)
+                self.assertEqual(s.stdout_text(), "")
 
     def test_invalid_app_url_stops_without_a_window(self):
         for url in ["", "relative/path"]:

@@ -35,6 +35,8 @@ struct Case {
 
 TEST(Arguments, DecodesStringsAndDescribesWrongTypes) {
   const std::string prefix = "invalid args `title` for command `set_window_title`: ";
+  const std::string e300 =
+      "invalid type: floating point `1" + std::string(300, '0') + ".0`, expected a string";
   const Case cases[] = {
       {R"({"title":"Report"})", "ok: Report"},
       {R"({"title":"  a\tb\u0000 "})", std::string_view("ok:   a\tb\0 ", 11)},
@@ -55,7 +57,22 @@ TEST(Arguments, DecodesStringsAndDescribesWrongTypes) {
       {R"({"title":5.0})", "invalid type: floating point `5.0`, expected a string"},
       {R"({"title":-0.0})", "invalid type: floating point `-0.0`, expected a string"},
       {R"({"title":0.1})", "invalid type: floating point `0.1`, expected a string"},
-      {R"({"title":1e300})", "invalid type: floating point `1e+300`, expected a string"},
+      {R"({"title":1e300})", e300},
+      {R"({"title":1e-7})", "invalid type: floating point `0.0000001`, expected a string"},
+      // Integers beyond 64 bits, as JSON.stringify writes 1e20, 2**64 and
+      // -1e19: held as the nearest double, and ignored where no key names them.
+      {R"({"title":"Doc","n":100000000000000000000})", "ok: Doc"},
+      {R"({"n":[18446744073709551616,{"m":-10000000000000000000}],"title":"Doc"})", "ok: Doc"},
+      {R"({"title":"a\"100000000000000000000","n":100000000000000000000})",
+       "ok: a\"100000000000000000000"},
+      {R"({"title":100000000000000000000})",
+       "invalid type: floating point `100000000000000000000.0`, expected a string"},
+      {R"({"title":18446744073709551616})",
+       "invalid type: floating point `18446744073709552000.0`, expected a string"},
+      {R"({"title":-10000000000000000000})",
+       "invalid type: floating point `-10000000000000000000.0`, expected a string"},
+      {R"({"title":-9223372036854775808})",
+       "invalid type: integer `-9223372036854775808`, expected a string"},
       {R"({"title":null})", "invalid type: null, expected a string"},
       {R"({"title":true})", "invalid type: boolean `true`, expected a string"},
       {R"({"title":false})", "invalid type: boolean `false`, expected a string"},
@@ -75,6 +92,8 @@ TEST(Arguments, DecodesStringArrays) {
       {R"({"filters":[]})", "ok:"},
       {R"({"filters":["pdf","hwp"," x "]})", "ok: [pdf] [hwp] [ x ]"},
       {R"({"filters":["pdf",3]})", "invalid type: integer `3`, expected a string"},
+      {R"({"filters":["pdf",100000000000000000000]})",
+       "invalid type: floating point `100000000000000000000.0`, expected a string"},
       {R"({"filters":[null]})", "invalid type: null, expected a string"},
       {R"({"filters":[["pdf"]]})", "invalid type: sequence, expected a string"},
       {R"({"filters":"pdf"})", R"(invalid type: string "pdf", expected a sequence)"},
@@ -109,11 +128,14 @@ TEST(Arguments, InvalidJsonFailsWithAShortParseError) {
       {"{\"url\":\"\xFF\"}", "not valid UTF-8"},
       {R"({"url":tru})", "bad literal"},
       {R"({"url":01})", "bad or out-of-range number"},
-      // No UTF-8 form for a lone surrogate; a number beyond 64 bits.
+      // No UTF-8 form for a lone surrogate; a number beyond the range of
+      // doubles; a long integer does not hide a fault elsewhere.
       {R"({"url":"\ud800"})", "bad escape or lone surrogate in a string"},
       {R"({"url":"\udc00x"})", "bad escape or lone surrogate in a string"},
       {R"({"url":"x","other":"\ud800"})", "bad escape or lone surrogate in a string"},
-      {R"({"url":100000000000000000000})", "bad or out-of-range number"},
+      {R"({"url":"x","n":1e400})", "bad or out-of-range number"},
+      {R"({"url":"x","n":0100000000000000000000})", "bad or out-of-range number"},
+      {R"({"url":"x","n":100000000000000000000,})", "bad structure"},
       {R"({"url":"\q"})", "bad escape or lone surrogate in a string"},
       {deep, "nested too deeply"},
   };

@@ -50,6 +50,10 @@ TEST_F(WindowCommandsTest, TrimsTheTitleAndAddsTheProductName) {
       {"\u3000\uBB38\uC11C\u3000", "\uBB38\uC11C \u2014 Ondrel"},
       {"\u00A0\u2028\u2003title\u0085\u202F", "title \u2014 Ondrel"},
       {"\u200Bzero-width\u200B", "\u200Bzero-width\u200B \u2014 Ondrel"},
+      // A NUL would end the title where the window system reads a C string.
+      {std::string("a\0b", 3), "a\uFFFDb \u2014 Ondrel"},
+      {std::string("\0", 1), "\uFFFD \u2014 Ondrel"},
+      {std::string(" x\0\0 ", 5), "x\uFFFD\uFFFD \u2014 Ondrel"},
       {"", "Ondrel"},
       {" \t\n ", "Ondrel"},
       {"\u3000", "Ondrel"},
@@ -108,9 +112,21 @@ TEST_F(WindowCommandsTest, AnswersTheShellErrorWhenTheScriptCannotBeDelivered) {
 }
 
 TEST_F(WindowCommandsTest, HandsOnlyWebMailAndPhoneAddressesToTheLauncher) {
+  // The scheme is the whole check: the launcher gets the text unchanged, also
+  // when a URL parser would find fault with its form.
   const std::vector<std::string> allowed = {
-      "https://example.com/a?b=c#d", "http://localhost:3000/", "HTTPS://EXAMPLE.COM/",
-      "mailto:someone@example.com",  "tel:+82-2-123-4567",
+      "https://example.com/a?b=c#d",
+      "http://localhost:3000/",
+      "HTTPS://EXAMPLE.COM/",
+      "mailto:someone@example.com",
+      "tel:+82-2-123-4567",
+      "https://example.com/search?q=100%",
+      "https://example.com/%zz%",
+      "https://a b/",
+      "https://",
+      "http:no-slashes",
+      "mailto:",
+      "https://예시.한국/경로",
   };
   for (const auto& url : allowed) {
     ::testing::internal::CaptureStderr();
@@ -136,10 +152,12 @@ TEST_F(WindowCommandsTest, RefusesEveryOtherAddressWithoutStartingTheLauncher) {
       "--help",
       "",
       "not a url",
-      "https://a b/",
       "https://example.com/\n",
+      "https://example.com/\t",
+      "https://example.com/\x7f",
+      "https://example.com/\u0085",
+      std::string("https://example.com/\0x", 22),
       " https://example.com/",
-      "https://",
       "httpx://example.com/",
       "mailto",
       "vscode://file/x",

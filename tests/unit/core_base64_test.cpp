@@ -127,12 +127,36 @@ TEST(Base64, RejectsInvalidTextWithExactMessages) {
       {"QUJDQUJ=", "Invalid last symbol 74, offset 6."},
       // Precedence: symbol, then length, then padding, then last symbol.
       {"Q\n", "Invalid symbol 10, offset 1."},
-      {"QQ=\n", "Invalid symbol 61, offset 2."},
+      {"QQ=\n", "Invalid symbol 10, offset 3."},
       {"Q\n==", "Invalid symbol 10, offset 1."},
       {"QUJDQ\n", "Invalid symbol 10, offset 5."},
       {"QUJDQ=", "Invalid input length: 5"},
       {"QR", "Invalid padding"},
       {"QR=", "Invalid padding"},
+      // Every place of a line feed and of "=" around "aGVsbG8=" ("hello"). A
+      // byte that can stand nowhere is reported wherever it lies, before any
+      // "="; an "=" followed by a symbol is no padding and is reported next;
+      // only then do length, padding and the last symbol count.
+      {"\naGVsbG8=", "Invalid symbol 10, offset 0."},
+      {"aG\nVsbG8=", "Invalid symbol 10, offset 2."},
+      {"aGVs\nbG8=", "Invalid symbol 10, offset 4."},
+      {"aGVsbG8\n=", "Invalid symbol 10, offset 7."},
+      {"aGVsbG8=\n", "Invalid symbol 10, offset 8."},
+      {"aGVsbG8=\n\n", "Invalid symbol 10, offset 8."},
+      {"aGVsbG8=\r\n", "Invalid symbol 13, offset 8."},
+      {"aGVsbG8\n", "Invalid symbol 10, offset 7."},
+      {"aGVsbG8==\n", "Invalid symbol 10, offset 9."},
+      {"aGVs=\nbG8=", "Invalid symbol 10, offset 5."},
+      {"aGVsbG8=\naGVs", "Invalid symbol 10, offset 8."},
+      {"aGVsbG8=aGVs", "Invalid symbol 61, offset 7."},
+      {"aG=sbG8=", "Invalid symbol 61, offset 2."},
+      {"=aGVsbG8=", "Invalid symbol 61, offset 0."},
+      {"aGVs=bG8=", "Invalid symbol 61, offset 4."},
+      {"aGVsbG8==", "Invalid padding"},
+      {"aGVsbG8", "Invalid padding"},
+      {"aGVs=", "Invalid padding"},
+      {"aGVsb=", "Invalid input length: 5"},
+      {"aGVsbG9=", "Invalid last symbol 57, offset 6."},
   };
   for (const auto& c : cases) {
     const auto decoded = base64_decode(c.text);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "config/permissions.h"
+#include "shell/facilities/call_routing.h"
 #include "shell/facilities/dispatcher.h"
 #include "shell/facilities/path_operations.h"
 #include "tests/unit/fake_app.h"
@@ -82,6 +83,43 @@ TEST_F(Facilities, ChecksThePermissionSetBeforeAnything) {
   // Allowed, but with no operation behind it in this dispatcher.
   auto missing = call("window:is_maximized");
   EXPECT_EQ(missing.payload, "Command window:is_maximized not found");
+}
+
+// Only operations of the facilities meet the permission check; every other
+// name, colon or not, is the application's to take or to leave unknown.
+TEST_F(Facilities, RoutesOnlyFacilityOperationsToThePermissionCheck) {
+  std::vector<std::string> handled;
+  const CommandHandler handler = [&handled](App&, CommandCall& c) {
+    handled.push_back(c.name);
+    if (c.name != "take_pending_file") return false;
+    c.reply.resolve("null");
+    return true;
+  };
+  const std::string refused = " not allowed on window \"main\", URL: " + std::string(kPage);
+  const std::pair<std::string, std::string> cases[] = {
+      {"file:save", "Command file:save not found"},
+      {"open_external:x", "Command open_external:x not found"},
+      {"nothing:here", "Command nothing:here not found"},
+      {"app:no_such_operation", "Command app:no_such_operation not found"},
+      {"window:", "Command window: not found"},
+      {":", "Command : not found"},
+      {"take_pending_file", "null"},
+      {"app:name", "\"Ondrel\""},
+      {"window:set_title", "window:set_title" + refused},
+      {"fs:write_file", "fs:write_file" + refused},
+      {"shell:execute", "shell:execute" + refused},
+  };
+  for (const auto& [name, expected] : cases) {
+    std::optional<Answer> answer;
+    route_page_call(
+        app, *dispatcher, handler,
+        CommandCall{name, "{}", "main", kPage, Reply(std::make_shared<RecordingSink>(answer))});
+    ASSERT_TRUE(answer.has_value()) << name;
+    EXPECT_EQ(answer->payload, expected) << name;
+  }
+  EXPECT_EQ(handled, (std::vector<std::string>{"file:save", "open_external:x", "nothing:here",
+                                               "app:no_such_operation", "window:", ":",
+                                               "take_pending_file"}));
 }
 
 TEST_F(Facilities, AnswersTheApplicationsIdentity) {
@@ -222,6 +260,11 @@ TEST_F(Facilities, ResolvesWellKnownDirectories) {
   EXPECT_FALSE(call("path:resolve_directory", arg("directory", "nowhere")).ok);
   EXPECT_EQ(call("path:join", R"({"paths":["/a","b/../c","","d/"]})").payload, "\"/a/c/d\"");
   EXPECT_EQ(call("path:join", R"({"paths":"x"})").payload,
+            "invalid args `paths` for command `path:join`: expected an array of strings");
+  // An integer beyond 64 bits, as JSON.stringify writes 1e20, is no fault of
+  // the arguments.
+  EXPECT_EQ(call("path:join", R"({"paths":["/a"],"n":100000000000000000000})").payload, "\"/a\"");
+  EXPECT_EQ(call("path:join", R"({"paths":["/a",-10000000000000000000]})").payload,
             "invalid args `paths` for command `path:join`: expected an array of strings");
 }
 
