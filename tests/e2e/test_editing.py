@@ -89,6 +89,13 @@ class EditorWithItsOwnHistory(SharedSessionTest):
         self.expect("xyz", typed + ["undo", "redo", "undo", "redo"], "each key is one step")
         self.assertEqual(self.plain(), "abc")
 
+    def test_a_plain_field_keeps_the_engines_history(self):
+        # The page declines the keys, so the engine undoes and redoes the field's typing.
+        self.type_into_plain("abc")
+        for label, expected in (("실행 취소", ""), ("다시 실행", "abc"), ("실행 취소", "")):
+            self.bus.choose(label)
+            self.session.wait_js("return document.getElementById('plain').value;", expected)
+
     def test_clicking_undo_in_the_bar(self):
         s = self.session
         self.type_into_editor("xyz")
