@@ -14,6 +14,7 @@
 #include "shell/gtk/local_scheme.h"
 #include "shell/gtk/menu_bar_gtk.h"
 #include "shell/gtk/opener_gtk.h"
+#include "shell/gtk/spell_checking.h"
 
 namespace ondrel::shell::gtk {
 
@@ -105,6 +106,7 @@ void GtkShell::on_activate(GApplication*, gpointer data) {
   self->context_ = GObjectPtr<WebKitWebContext>(webkit_web_context_new());
   register_local_scheme(self->context_.get(), "ondrel", self->config_.packed_assets);
   handle_downloads(self->context_.get(), {self->tasks_, *self->dialogs_});
+  set_up_spell_checking(self->context_.get());
   if (self->builder_.setup) {
     Status status = self->builder_.setup(*self);
     if (!status.ok()) {

@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "shell/accelerator.h"
 #include "shell/gtk/accelerator_gtk.h"
 #include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/page_editing.h"
 
 namespace ondrel::shell::gtk {
 namespace {
@@ -113,22 +115,22 @@ WebKitWebView* active_web_view(GtkWindow* window) {
   return find_web_view(GTK_WIDGET(window));
 }
 
-const char* editing_command(SystemRole role) {
+std::optional<EditingRole> editing_role(SystemRole role) {
   switch (role) {
     case SystemRole::kUndo:
-      return WEBKIT_EDITING_COMMAND_UNDO;
+      return EditingRole::kUndo;
     case SystemRole::kRedo:
-      return WEBKIT_EDITING_COMMAND_REDO;
+      return EditingRole::kRedo;
     case SystemRole::kCut:
-      return WEBKIT_EDITING_COMMAND_CUT;
+      return EditingRole::kCut;
     case SystemRole::kCopy:
-      return WEBKIT_EDITING_COMMAND_COPY;
+      return EditingRole::kCopy;
     case SystemRole::kPaste:
-      return WEBKIT_EDITING_COMMAND_PASTE;
+      return EditingRole::kPaste;
     case SystemRole::kSelectAll:
-      return WEBKIT_EDITING_COMMAND_SELECT_ALL;
+      return EditingRole::kSelectAll;
     default:
-      return nullptr;
+      return std::nullopt;
   }
 }
 
@@ -149,9 +151,8 @@ void show_about(GtkWindow* parent, const std::optional<AboutMetadata>& about) {
 void on_role(GSimpleAction*, GVariant*, gpointer data) {
   const auto& role = *static_cast<const RoleData*>(data);
   GtkWindow* window = gtk_application_get_active_window(role.app);
-  if (const char* command = editing_command(role.role)) {
-    if (auto* view = active_web_view(window))
-      webkit_web_view_execute_editing_command(view, command);
+  if (auto editing = editing_role(role.role)) {
+    perform_editing_role(active_web_view(window), *editing);
     return;
   }
   switch (role.role) {

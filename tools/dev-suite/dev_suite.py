@@ -4,7 +4,9 @@
     python3 tools/dev-suite/dev_suite.py [--port 3000] [--e2e] [--quiet]
 
 It serves a demo page at /dashboard that shows every "ondrel:menu" event and lets a
-person try each page command by hand. With --e2e it also serves the test pages and
+person try each page command by hand, and at /editor an editor that keeps its own
+undo history (as web office editors do), for trying the Edit menu by hand. With
+--e2e it also serves the test pages and
 the remote-control API of the e2e tests (see agent_hub.py and static/agent.js);
 tests usually run it in-process:
 
@@ -250,6 +252,9 @@ class _Handler(BaseHTTPRequestHandler):
     def dashboard(self):
         self._send_page((STATIC_DIR / "dashboard.html").read_bytes())
 
+    def editor(self):
+        self._send_page((STATIC_DIR / "editor.html").read_bytes())
+
     def favicon(self):
         self._send(HTTPStatus.NO_CONTENT, b"")
 
@@ -402,6 +407,7 @@ class _Handler(BaseHTTPRequestHandler):
 GET_ROUTES = {
     "/": (_Handler.root, False),
     "/dashboard": (_Handler.dashboard, False),
+    "/editor": (_Handler.editor, False),
     "/favicon.ico": (_Handler.favicon, False),
     "/__agent.js": (_Handler.agent_js, True),
     "/e2e/page": (_Handler.e2e_page, True),

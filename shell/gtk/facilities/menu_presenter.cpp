@@ -5,6 +5,7 @@
 #include "shell/gtk/accelerator_gtk.h"
 #include "shell/gtk/facilities/image_resource.h"
 #include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/page_editing.h"
 
 namespace ondrel::shell::gtk {
 namespace {
@@ -179,24 +180,22 @@ void GtkMenuPresenter::perform(const MenuNode& node) {
   if (!window || !window->gtk_window()) return;
   GtkWindow* gtk = window->gtk_window();
   WebKitWebView* view = window->web_view();
-  auto edit = [view](const char* command) {
-    if (view) webkit_web_view_execute_editing_command(view, command);
-  };
+  auto edit = [view](EditingRole role) { perform_editing_role(view, role); };
   GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(gtk));
   const bool fullscreen = gdk && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_FULLSCREEN);
   switch (node.predefined) {
     case PredefinedItem::kUndo:
-      return edit(WEBKIT_EDITING_COMMAND_UNDO);
+      return edit(EditingRole::kUndo);
     case PredefinedItem::kRedo:
-      return edit(WEBKIT_EDITING_COMMAND_REDO);
+      return edit(EditingRole::kRedo);
     case PredefinedItem::kCut:
-      return edit(WEBKIT_EDITING_COMMAND_CUT);
+      return edit(EditingRole::kCut);
     case PredefinedItem::kCopy:
-      return edit(WEBKIT_EDITING_COMMAND_COPY);
+      return edit(EditingRole::kCopy);
     case PredefinedItem::kPaste:
-      return edit(WEBKIT_EDITING_COMMAND_PASTE);
+      return edit(EditingRole::kPaste);
     case PredefinedItem::kSelectAll:
-      return edit(WEBKIT_EDITING_COMMAND_SELECT_ALL);
+      return edit(EditingRole::kSelectAll);
     case PredefinedItem::kMinimize:
       return gtk_window_iconify(gtk);
     case PredefinedItem::kMaximize:

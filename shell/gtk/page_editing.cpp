@@ -1,0 +1,118 @@
+#include "shell/gtk/page_editing.h"
+
+#include <memory>
+
+#include "shell/gtk/key_order.h"
+
+namespace ondrel::shell::gtk {
+namespace {
+
+struct Shortcut {
+  guint keyval;
+  GdkModifierType modifiers;
+};
+
+Shortcut shortcut_of(EditingRole role) {
+  switch (role) {
+    case EditingRole::kUndo:
+      return {GDK_KEY_z, GDK_CONTROL_MASK};
+    case EditingRole::kRedo:
+      // As a keyboard reports Ctrl+Shift+Z: the shifted symbol.
+      return {GDK_KEY_Z, GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK)};
+    case EditingRole::kCut:
+      return {GDK_KEY_x, GDK_CONTROL_MASK};
+    case EditingRole::kCopy:
+      return {GDK_KEY_c, GDK_CONTROL_MASK};
+    case EditingRole::kPaste:
+      return {GDK_KEY_v, GDK_CONTROL_MASK};
+    case EditingRole::kSelectAll:
+      return {GDK_KEY_a, GDK_CONTROL_MASK};
+  }
+  return {GDK_KEY_VoidSymbol, GdkModifierType(0)};
+}
+
+const char* engine_command(EditingRole role) {
+  switch (role) {
+    case EditingRole::kUndo:
+      return WEBKIT_EDITING_COMMAND_UNDO;
+    case EditingRole::kRedo:
+      return WEBKIT_EDITING_COMMAND_REDO;
+    case EditingRole::kCut:
+      return WEBKIT_EDITING_COMMAND_CUT;
+    case EditingRole::kCopy:
+      return WEBKIT_EDITING_COMMAND_COPY;
+    case EditingRole::kPaste:
+      return WEBKIT_EDITING_COMMAND_PASTE;
+    case EditingRole::kSelectAll:
+      return WEBKIT_EDITING_COMMAND_SELECT_ALL;
+  }
+  return nullptr;
+}
+
+// The engine keeps one undo history for the whole page, and its Undo acts on
+// it wherever the focus is; a user's Undo belongs to the field being edited.
+// Paste is possible exactly when the selection lies in editable content.
+bool editable_has_focus(WebKitWebView* view) {
+  WebKitEditorState* state = webkit_web_view_get_editor_state(view);
+  return state != nullptr && webkit_editor_state_is_paste_available(state);
+}
+
+void run_engine_command(WebKitWebView* view, EditingRole role) {
+  bool history = role == EditingRole::kUndo || role == EditingRole::kRedo;
+  if (history && !editable_has_focus(view)) return;
+  webkit_web_view_execute_editing_command(view, engine_command(role));
+}
+
+using EventPtr = std::unique_ptr<GdkEvent, decltype(&gdk_event_free)>;
+
+EventPtr key_event(GdkEventType type, GdkWindow* window, Shortcut shortcut) {
+  EventPtr event(gdk_event_new(type), &gdk_event_free);
+  GdkEventKey& key = event->key;
+  key.window = GDK_WINDOW(g_object_ref(window));
+  key.send_event = FALSE;
+  key.time = gtk_get_current_event_time();
+  key.state = shortcut.modifiers;
+  key.keyval = shortcut.keyval;
+  key.string = g_strdup("");
+  // The page's KeyboardEvent.code comes from the hardware key.
+  GdkDisplay* display = gdk_window_get_display(window);
+  GdkKeymapKey* keys = nullptr;
+  gint count = 0;
+  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display),
+                                        gdk_keyval_to_lower(shortcut.keyval), &keys, &count) &&
+      count > 0) {
+    key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+    key.group = static_cast<guint8>(keys[0].group);
+  }
+  g_free(keys);
+  GdkSeat* seat = gdk_display_get_default_seat(display);
+  if (GdkDevice* keyboard = seat ? gdk_seat_get_keyboard(seat) : nullptr)
+    gdk_event_set_device(event.get(), keyboard);
+  return event;
+}
+
+// Hands the shortcut to the web view as the keyboard would. WebKit sends a
+// key the page did not consume back through the window's key handler.
+void deliver_shortcut(WebKitWebView* view, Shortcut shortcut) {
+  GtkWidget* widget = GTK_WIDGET(view);
+  GtkWidget* toplevel = gtk_widget_get_toplevel(widget);
+  GdkWindow* window = gtk_widget_get_window(toplevel);
+  if (!GTK_IS_WINDOW(toplevel) || window == nullptr) return;
+  // The second pass goes to the window's focus: it must be this view, or
+  // the view would keep waiting to pass on a key that never comes back.
+  if (gtk_window_get_focus(GTK_WINDOW(toplevel)) != widget) gtk_widget_grab_focus(widget);
+  for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+    EventPtr event = key_event(type, window, shortcut);
+    gtk_widget_event(widget, event.get());
+  }
+}
+
+}  // namespace
+
+void perform_editing_role(WebKitWebView* view, EditingRole role) {
+  if (view == nullptr) return;
+  if (page_declined_current_key(GTK_WIDGET(view))) return run_engine_command(view, role);
+  deliver_shortcut(view, shortcut_of(role));
+}
+
+}  // namespace ondrel::shell::gtk
