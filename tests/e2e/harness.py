@@ -80,6 +80,8 @@ class Session:
     window_match regex for the main window's title (xdotool search --name)
     wait_window  wait until the window is mapped (window_id() then works)
     wait_loaded  wait for the "loaded" report of the agent "main"
+    suite_up     serve the dev-suite from the start; False leaves its port closed
+                 until the test calls suite.start() (and implies wait_loaded=False)
     """
 
     def __init__(
@@ -91,13 +93,15 @@ class Session:
         wait_window=True,
         wait_loaded=True,
         timeout=START_TIMEOUT,
+        suite_up=True,
     ):
         self.binary = binary or binary_from_env()
         self.args = list(args)
         self.extra_env = dict(env or {})
         self.window_match = window_match
         self.wait_window = wait_window
-        self.wait_loaded = wait_loaded
+        self.wait_loaded = wait_loaded and suite_up
+        self.suite_up = suite_up
         self.timeout = timeout
         self.token = uuid.uuid4().hex
         self.display = None
@@ -134,10 +138,12 @@ class Session:
         return False
 
     def start_app(self):
-        """Starts the app (done by __enter__) and waits as the constructor asked."""
+        """Starts the app (done by __enter__) and waits as the constructor asked. Called
+        again after the app ended, it starts it anew with the same home folder."""
+        self._window = None
         self.stdout_path = self.tmp / "app.stdout"
         self.stderr_path = self.tmp / "app.stderr"
-        with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
+        with open(self.stdout_path, "ab") as out, open(self.stderr_path, "ab") as err:
             self.app = self._spawn("app", [self.binary, *self.args], stdout=out, stderr=err)
         if self.wait_window:
             self._window = self.wait_for_window(self.window_match, pid=self.app.pid)
@@ -229,11 +235,13 @@ class Session:
 
     def _start_suite(self):
         self.suite = DevSuite(port=PORT, e2e=True)
+        self._stack.callback(self.suite.stop)
+        if not self.suite_up:
+            return
         try:
             self.suite.start()
         except PortInUse as e:
             raise HarnessError(f"cannot start the dev-suite: {e}") from None
-        self._stack.callback(self.suite.stop)
 
     def _sweep(self):
         """Kills any process still carrying this session's marker (e.g. a bus-activated one)."""

@@ -65,6 +65,7 @@ class DevSuite:
         self._threads = []
         # Set by break_downloads(): /download/broken then breaks off its connections.
         self.downloads_gate = threading.Event()
+        self._requests = []  # (method, path, Cookie header or None), in e2e mode
 
     # --- lifetime ----------------------------------------------------------------
 
@@ -95,6 +96,10 @@ class DevSuite:
 
     def stop(self):
         self.hub.close()
+        self.stop_serving()
+
+    def stop_serving(self):
+        """Closes the port, as a server that went down; start() opens it again."""
         for server, _ in zip(self._servers, self._threads):
             server.shutdown()  # only for servers whose serve_forever() runs: it waits for it
         for server in self._servers:
@@ -126,6 +131,15 @@ class DevSuite:
     def page(self, path):
         with self._pages_lock:
             return self._pages.get(path)
+
+    def requests(self):
+        """Every request served in e2e mode, oldest first: (method, path, Cookie header or None)."""
+        with self._pages_lock:
+            return list(self._requests)
+
+    def _record(self, method, path, cookie):
+        with self._pages_lock:
+            self._requests.append((method, path, cookie))
 
     def _note(self, text):
         print(f"dev-suite: {text}", file=sys.stderr, flush=True)
@@ -185,6 +199,8 @@ class _Handler(BaseHTTPRequestHandler):
         )
 
     def _dispatch(self, routes):
+        if self.suite.e2e:
+            self.suite._record(self.command, self.path, self.headers.get("Cookie"))
         url = urllib.parse.urlsplit(self.path)
         self.query = {k: v[-1] for k, v in urllib.parse.parse_qs(url.query).items()}
         route = routes.get(url.path)
