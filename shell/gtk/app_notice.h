@@ -12,8 +12,9 @@ namespace ondrel::shell::gtk {
 
 // Shows the app's own notice page (the packed "/notice.html") in `view` in
 // place of `address`: the view then reports `address` as its address, and a
-// reload, by script in the notice or natively, loads `address` again.
-// The notice has an opaque origin, so it gets no bridge.
+// native reload, or the notice's button, loads `address` again. The notice's
+// own document is about:blank with an opaque origin, so it gets no bridge and
+// a script reload in it only reloads the notice.
 void show_app_notice(WebKitWebView* view, const PackedAssets& assets, NoticeKind kind,
                      const std::string& address);
 

@@ -141,6 +141,7 @@ class Session:
         """Starts the app (done by __enter__) and waits as the constructor asked. Called
         again after the app ended, it starts it anew with the same home folder."""
         self._window = None
+        since = self.mark()  # a restart waits for its own page
         self.stdout_path = self.tmp / "app.stdout"
         self.stderr_path = self.tmp / "app.stderr"
         with open(self.stdout_path, "ab") as out, open(self.stderr_path, "ab") as err:
@@ -148,7 +149,7 @@ class Session:
         if self.wait_window:
             self._window = self.wait_for_window(self.window_match, pid=self.app.pid)
         if self.wait_loaded:
-            self.wait_report("loaded", agent="main", timeout=self.timeout)
+            self.wait_report("loaded", agent="main", timeout=self.timeout, since=since)
 
     # --- processes ---------------------------------------------------------------
 

@@ -12,7 +12,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from app_notice import click_notice_button, free_port, inspector_env, wait_notice, web_processes  # noqa: E402
-from harness import APP_URL, Session  # noqa: E402
+from harness import APP_URL, HarnessError, Session  # noqa: E402
 
 DASHBOARD = APP_URL + "/dashboard"
 
@@ -84,25 +84,27 @@ class PageRecovery(unittest.TestCase):
         s.navigate("/dashboard")
         served = len(s.suite.requests())
         cpu = app_cpu_seconds(s.app.pid)
+        self.kill_page_process()
+        # The notice's own process is killed each time the notice is up, for six
+        # seconds: the first comes at once, the next ones 1 s and 2 s after the one
+        # before, the fourth only after 7 s. Unpaced, one would come each half second.
+        notices = 0
         started = time.monotonic()
-        killed = set()
-        # Every page process that comes up is killed at once, for four seconds.
-        while time.monotonic() - started < 4.0:
-            for pid in web_processes(s.app.pid):
-                if pid not in killed:
-                    os.kill(pid, signal.SIGKILL)
-                    killed.add(pid)
-            time.sleep(0.01)
-        # The first notice at once, then after 1 s and 2 s more: no loop.
-        self.assertLessEqual(len(killed), 4, f"{len(killed)} page processes in 4 s")
-        self.assertLess(app_cpu_seconds(s.app.pid) - cpu, 2.0)
+        while time.monotonic() - started < 6.0:
+            try:
+                wait_notice(self.port, timeout=max(0.1, 6.0 - (time.monotonic() - started)))
+            except HarnessError:
+                break
+            notices += 1
+            self.kill_page_process()
+        self.assertLessEqual(notices, 3)
+        self.assertLess(app_cpu_seconds(s.app.pid) - cpu, 3.0)
         self.assertEqual(s.suite.requests()[served:], [], "the page was reloaded by itself")
-        # The next notice stays up, and the page comes back with 새로고침.
+        # The next notice comes and stays up, and the page comes back with 새로고침.
         self.assertEqual(wait_notice(self.port, timeout=30)["heading"], "페이지가 멈췄습니다")
         since = s.mark()
         s.key("ctrl+r")
         self.assert_page_works(since)
-
 
 if __name__ == "__main__":
     unittest.main()

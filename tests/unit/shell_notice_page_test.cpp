@@ -13,7 +13,7 @@ using ::testing::Not;
 
 constexpr const char* kTemplate =
     "<title>{{title}}</title><p>{{address}}</p><p>{{reason}}</p>"
-    "<button onclick=\"location.reload()\">{{button}}</button>";
+    "<button data-address=\"{{address}}\">{{button}}</button>";
 
 TEST(NoticePageTest, FillsEveryPlaceholder) {
   const std::string page =
@@ -21,7 +21,7 @@ TEST(NoticePageTest, FillsEveryPlaceholder) {
   EXPECT_EQ(page,
             "<title>페이지에 연결할 수 없습니다</title><p>http://localhost:3000/dashboard</p>"
             "<p>서버가 연결을 거부했습니다. 서버가 꺼져 있거나 다시 시작하는 중일 수 "
-            "있습니다.</p><button onclick=\"location.reload()\">다시 시도</button>");
+            "있습니다.</p><button data-address=\"http://localhost:3000/dashboard\">다시 시도</button>");
 }
 
 TEST(NoticePageTest, EscapesTheAddressAndInsertsItOnce) {
