@@ -69,7 +69,6 @@ class LoadFailure(unittest.TestCase):
                     s.key("ctrl+r")
                 self.assert_suite_back(since)
         self.assertIn(f"[ondrel] could not load {DASHBOARD}: ", s.stderr_text())
-        self.assertNotIn("Could not connect", s.stderr_text())
 
     def test_b_the_network_coming_back_retries_once_by_itself(self):
         s = self.session

@@ -99,11 +99,13 @@ class DevSuite:
         self.stop_serving()
 
     def stop_serving(self):
-        """Closes the port, as a server that went down; start() opens it again."""
+        """Closes the port and every open connection, as a server that went down;
+        start() opens the port again."""
         for server, _ in zip(self._servers, self._threads):
             server.shutdown()  # only for servers whose serve_forever() runs: it waits for it
         for server in self._servers:
             server.server_close()
+            server.drop_connections()
         self._servers.clear()
         self._threads.clear()
 
@@ -152,7 +154,29 @@ class _Server(ThreadingHTTPServer):
     def __init__(self, address, family, suite):
         self.address_family = family
         self.suite = suite
+        self._connections = set()
+        self._connections_lock = threading.Lock()
         super().__init__(address, _Handler)
+
+    def process_request(self, request, client_address):
+        with self._connections_lock:
+            self._connections.add(request)
+        super().process_request(request, client_address)
+
+    def shutdown_request(self, request):
+        with self._connections_lock:
+            self._connections.discard(request)
+        super().shutdown_request(request)
+
+    def drop_connections(self):
+        """Ends the kept-alive connections, which outlive the listening socket."""
+        with self._connections_lock:
+            connections = list(self._connections)
+        for connection in connections:
+            try:
+                connection.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
 
     def server_bind(self):
         # HTTPServer.server_bind resolves the host name, which can stall without DNS.
