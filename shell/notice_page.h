@@ -9,13 +9,13 @@ namespace ondrel::shell {
 
 // Why the app's own notice page stands in for the page of a window.
 enum class NoticeKind {
-  kPageCrashed,    // the page's process ended
-  kOffline,        // the computer has no network
-  kRefused,        // the server refused the connection
-  kNameNotFound,   // the server's name does not resolve
-  kCertificate,    // the server's certificate is not trusted
-  kTimedOut,       // the server did not answer in time
-  kUnreachable,    // any other failure to load the page
+  kPageCrashed,   // the page's process ended
+  kOffline,       // the computer has no network
+  kRefused,       // the server refused the connection
+  kNameNotFound,  // the server's name does not resolve
+  kCertificate,   // the server's certificate is not trusted
+  kTimedOut,      // the server did not answer in time
+  kUnreachable,   // any other failure to load the page
 };
 
 // The notice page's texts, in Korean.

@@ -10,8 +10,8 @@ struct WindowSpec {
   std::string label;
   std::string url;  // absolute address the web view loads
   std::string title;
-  double width = 800, height = 600;          // inner size, logical pixels
-  double min_width = 0, min_height = 0;      // inner size, logical pixels
+  double width = 800, height = 600;      // inner size, logical pixels
+  double min_width = 0, min_height = 0;  // inner size, logical pixels
 };
 
 // A top-level window with its single web view. Handles stay valid after the

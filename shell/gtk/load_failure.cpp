@@ -54,8 +54,8 @@ bool is_abandoned_load(const GError* error) {
          g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD);
 }
 
-void show_failure(WebKitWebView* view, LoadFailures& failures, NoticeKind kind,
-                  const char* uri, const char* why) {
+void show_failure(WebKitWebView* view, LoadFailures& failures, NoticeKind kind, const char* uri,
+                  const char* why) {
   std::fprintf(stderr, "[ondrel] could not load %s: %s\n", uri, why);
   failures.retry_when_online = true;
   failures.pages_at_failure = pages_shown(view);
@@ -67,8 +67,7 @@ gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent, gchar* uri, GError
   if (is_abandoned_load(error)) return FALSE;
   // The notice itself failing must not bring the notice again.
   if (notice_pending(view)) return TRUE;
-  show_failure(view, *static_cast<LoadFailures*>(data), notice_kind_of(error), uri,
-               error->message);
+  show_failure(view, *static_cast<LoadFailures*>(data), notice_kind_of(error), uri, error->message);
   return TRUE;
 }
 

@@ -47,27 +47,33 @@ def inspector_env(port):
     return {"WEBKIT_INSPECTOR_HTTP_SERVER": f"127.0.0.1:{port}"}
 
 
-def wait_notice(port, timeout=20.0):
-    """The notice's texts once it is shown (the page process may be new)."""
+def evaluate_in_page(port, expression, until=lambda value: True, timeout=20.0):
+    """The value of `expression` in the window's current document, once `until` holds
+    for it. The inspector drops a connection now and then (a new page process, a
+    quick reconnection): each try connects anew."""
     deadline = time.monotonic() + timeout
     while True:
         try:
             with Inspector(port, timeout=5.0) as page:
-                notice = page.evaluate(READ_NOTICE)
-                if notice:
-                    return notice
+                value = page.evaluate(expression)
+                if until(value):
+                    return value
         except (InspectorError, OSError):
             pass
         if time.monotonic() >= deadline:
-            raise HarnessError(f"no notice page within {timeout:g} s")
+            raise HarnessError(f"no answer to {expression[:60]!r} within {timeout:g} s")
         time.sleep(0.2)
+
+
+def wait_notice(port, timeout=20.0):
+    """The notice's texts once it is shown (the page process may be new)."""
+    return evaluate_in_page(port, READ_NOTICE, lambda notice: notice is not None, timeout)
 
 
 def click_notice_button(session, port):
     """Clicks the notice's button with the mouse (the web view fills the window below
     its menu bar, and the window sits at 0,0)."""
-    with Inspector(port, timeout=5.0) as page:
-        x, y, inner_height = page.evaluate(BUTTON_CENTRE)
+    x, y, inner_height = evaluate_in_page(port, BUTTON_CENTRE)
     window = session.window_geometry()
     top = window.y + window.height - inner_height
     session.xdotool("mousemove", "--sync", int(window.x + x), int(top + y))

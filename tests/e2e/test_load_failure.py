@@ -13,7 +13,7 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from app_notice import click_notice_button, free_port, inspector_env, wait_notice  # noqa: E402
+from app_notice import click_notice_button, evaluate_in_page, free_port, inspector_env, wait_notice  # noqa: E402
 from harness import APP_URL, Session  # noqa: E402
 
 DASHBOARD = APP_URL + "/dashboard"
@@ -43,6 +43,15 @@ class LoadFailure(unittest.TestCase):
             },
         )
 
+    def call_from_notice(self, name):
+        """What a bridge call made by the notice page is answered (it has no bridge)."""
+        evaluate_in_page(
+            self.port,
+            f"window.__ONDREL__.invoke({name!r}).then((v) => window.__answer = ['ok', v],"
+            " (e) => window.__answer = String(e)); 1",
+        )
+        return evaluate_in_page(self.port, "window.__answer", lambda answer: answer is not None)
+
     def assert_suite_back(self, since):
         s = self.session
         s.wait_report("loaded", lambda r: r.get("href") == DASHBOARD, timeout=20, since=since)
@@ -57,6 +66,7 @@ class LoadFailure(unittest.TestCase):
                     s.key("ctrl+r")  # the live dashboard reloads by script, and fails
                 self.assert_refused_notice()
                 if how == "다시 시도":
+                    self.assertEqual(self.call_from_notice("app:name"), "Command app:name not allowed by ACL")
                     # Retrying while the suite is still down shows the page again.
                     click_notice_button(s, self.port)
                     time.sleep(1.0)

@@ -18,16 +18,17 @@ constexpr const char* kTemplate =
 TEST(NoticePageTest, FillsEveryPlaceholder) {
   const std::string page =
       render_notice_page(kTemplate, NoticeKind::kRefused, "http://localhost:3000/dashboard");
-  EXPECT_EQ(page,
-            "<title>페이지에 연결할 수 없습니다</title><p>http://localhost:3000/dashboard</p>"
-            "<p>서버가 연결을 거부했습니다. 서버가 꺼져 있거나 다시 시작하는 중일 수 "
-            "있습니다.</p><button data-address=\"http://localhost:3000/dashboard\">다시 시도</button>");
+  EXPECT_EQ(
+      page,
+      "<title>페이지에 연결할 수 없습니다</title><p>http://localhost:3000/dashboard</p>"
+      "<p>서버가 연결을 거부했습니다. 서버가 꺼져 있거나 다시 시작하는 중일 수 "
+      "있습니다.</p><button data-address=\"http://localhost:3000/dashboard\">다시 시도</button>");
 }
 
 TEST(NoticePageTest, EscapesTheAddressAndInsertsItOnce) {
-  const std::string page = render_notice_page(
-      "<a title=\"{{address}}\">{{address}}</a>{{unknown}}{{", NoticeKind::kOffline,
-      "https://x.test/?q=<script>&a='\"{{reason}}");
+  const std::string page =
+      render_notice_page("<a title=\"{{address}}\">{{address}}</a>{{unknown}}{{",
+                         NoticeKind::kOffline, "https://x.test/?q=<script>&a='\"{{reason}}");
   const std::string escaped = "https://x.test/?q=&lt;script&gt;&amp;a=&#39;&quot;{{reason}}";
   EXPECT_EQ(page, "<a title=\"" + escaped + "\">" + escaped + "</a>{{unknown}}{{");
 }
