@@ -26,8 +26,15 @@ constexpr std::array<PageEventRoute, 8> kPageEvents{{
 }};
 
 void reload(shell::App& app) {
-  // The page reloads whatever address it shows now, not the start address.
-  if (auto window = main_window(app)) (void)run_page_script(*window, "window.location.reload();");
+  auto window = main_window(app);
+  if (!window) return;
+  // A live page reloads whatever address it shows now (with its query and
+  // fragment), not the start address; a window whose page process is gone,
+  // or whose page could not be loaded, is reloaded natively.
+  if (window->has_live_page())
+    (void)run_page_script(*window, "window.location.reload();");
+  else
+    window->reload();
 }
 
 void toggle_devtools(shell::App& app) {

@@ -10,8 +10,8 @@ struct WindowSpec {
   std::string label;
   std::string url;  // absolute address the web view loads
   std::string title;
-  double width = 800, height = 600;          // inner size, logical pixels
-  double min_width = 0, min_height = 0;      // inner size, logical pixels
+  double width = 800, height = 600;      // inner size, logical pixels
+  double min_width = 0, min_height = 0;  // inner size, logical pixels
 };
 
 // A top-level window with its single web view. Handles stay valid after the
@@ -31,6 +31,11 @@ class Window {
   // failure to deliver it is reported.
   virtual Status evaluate_script(std::string script) = 0;
   virtual std::string current_url() const = 0;
+  // Whether a live page is shown that can run a script: false while the
+  // page's process is gone or the app's own notice stands in for the page.
+  virtual bool has_live_page() const = 0;
+  // Loads the window's address again natively; works with no live page.
+  virtual void reload() = 0;
 
   virtual bool is_devtools_open() const = 0;
   virtual void open_devtools() = 0;

@@ -150,6 +150,11 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   if (event == WEBKIT_LOAD_COMMITTED) static_cast<Bridge*>(data)->slices->forget_page();
 }
 
+// Nor to a page whose process has ended.
+void on_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+  static_cast<Bridge*>(data)->slices->forget_page();
+}
+
 // Injected at document start into the top frame only: frames inside the page
 // get neither the helper nor the forwarder.
 void add_top_frame_script(WebKitUserContentManager* manager, const char* source,
@@ -192,6 +197,7 @@ void bind_bridge_web_view(WebKitWebView* view) {
   g_weak_ref_set(&bridge->view, view);
   // The view holds its content manager, so the bridge outlives this handler.
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), bridge);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_process_terminated), bridge);
 }
 
 }  // namespace ondrel::shell::gtk

@@ -11,10 +11,13 @@
 #include "shell/gtk/facilities/gtk_facilities.h"
 #include "shell/gtk/facilities/page_changes.h"
 #include "shell/gtk/facilities/page_glue.h"
+#include "shell/gtk/load_failure.h"
 #include "shell/gtk/local_scheme.h"
 #include "shell/gtk/menu_bar_gtk.h"
 #include "shell/gtk/opener_gtk.h"
+#include "shell/gtk/page_recovery.h"
 #include "shell/gtk/spell_checking.h"
+#include "shell/gtk/web_data.h"
 
 namespace ondrel::shell::gtk {
 
@@ -103,7 +106,7 @@ void GtkShell::on_activate(GApplication*, gpointer data) {
     g_autoptr(GdkPixbuf) icon = pixbuf_from(self->config_.default_window_icon);
     if (icon) gtk_window_set_default_icon(icon);
   }
-  self->context_ = GObjectPtr<WebKitWebContext>(webkit_web_context_new());
+  self->context_ = GObjectPtr<WebKitWebContext>(create_web_context());
   register_local_scheme(self->context_.get(), "ondrel", self->config_.packed_assets);
   handle_downloads(self->context_.get(), {self->tasks_, *self->dialogs_});
   set_up_spell_checking(self->context_.get());
@@ -168,6 +171,8 @@ Result<std::shared_ptr<Window>> GtkShell::create_window(const WindowSpec& spec) 
       });
   windows_.emplace(spec.label, window);
   watch_new_documents(window->web_view(), [this, label] { facilities_->page_changed(label); });
+  recover_from_page_crashes(window->web_view(), config_.packed_assets);
+  show_load_failures(window->web_view(), config_.packed_assets);
   return std::shared_ptr<Window>(window);
 }
 

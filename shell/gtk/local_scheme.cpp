@@ -45,15 +45,14 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
   const auto& assets = *static_cast<const PackedAssets*>(data);
   std::string path = webkit_uri_scheme_request_get_path(request);
   if (path.empty() || path == "/") path = "/index.html";
-  auto it = assets.find(path);
-  if (it == assets.end()) return fail(request, "no such asset");
-  auto content = decompress(it->second);
+  if (!assets.contains(path)) return fail(request, "no such asset");
+  auto content = unpack_asset(assets, path);
   if (!content) return fail(request, "asset is damaged");
   auto size = static_cast<gssize>(content->size());
   auto bytes = std::make_unique<std::string>(std::move(*content));
   GBytes* body = g_bytes_new_with_free_func(
-      bytes->data(), bytes->size(), [](gpointer p) { std::unique_ptr<std::string>(static_cast<std::string*>(p)); },
-      bytes.get());
+      bytes->data(), bytes->size(),
+      [](gpointer p) { std::unique_ptr<std::string>(static_cast<std::string*>(p)); }, bytes.get());
   bytes.release();
   g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(body);
   g_bytes_unref(body);
@@ -62,6 +61,12 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
 }
 
 }  // namespace
+
+std::optional<std::string> unpack_asset(const PackedAssets& assets, const std::string& path) {
+  auto it = assets.find(path);
+  if (it == assets.end()) return std::nullopt;
+  return decompress(it->second);
+}
 
 void register_local_scheme(WebKitWebContext* context, const std::string& scheme,
                            const PackedAssets& assets) {

@@ -1,6 +1,7 @@
 #include "shell/gtk/web_window.h"
 
 #include "shell/gtk/accessibility.h"
+#include "shell/gtk/app_notice.h"
 #include "shell/gtk/bridge.h"
 #include "shell/gtk/key_order.h"
 #include "shell/gtk/local_file_guard.h"
@@ -85,6 +86,12 @@ Status WebWindow::evaluate_script(std::string script) {
 std::string WebWindow::current_url() const {
   const char* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
   return uri ? uri : "";
+}
+
+bool WebWindow::has_live_page() const { return view_ && shows_live_page(view_); }
+
+void WebWindow::reload() {
+  if (view_) webkit_web_view_reload(view_);
 }
 
 bool WebWindow::is_devtools_open() const {

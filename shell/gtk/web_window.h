@@ -31,6 +31,8 @@ class WebWindow final : public Window {
   void request_focus() override;
   Status evaluate_script(std::string script) override;
   std::string current_url() const override;
+  bool has_live_page() const override;
+  void reload() override;
   bool is_devtools_open() const override;
   void open_devtools() override;
   void close_devtools() override;

@@ -81,6 +81,8 @@ class Session:
     wait_window  wait until the window is mapped (window_id() then works)
     wait_loaded  wait for the "loaded" report of the agent "main"
     cwd          the app's working directory (default: the test's)
+    suite_up     serve the dev-suite from the start; False leaves its port closed
+                 until the test calls suite.start() (and implies wait_loaded=False)
     """
 
     def __init__(
@@ -93,13 +95,15 @@ class Session:
         wait_loaded=True,
         timeout=START_TIMEOUT,
         cwd=None,
+        suite_up=True,
     ):
         self.binary = binary or binary_from_env()
         self.args = list(args)
         self.extra_env = dict(env or {})
         self.window_match = window_match
         self.wait_window = wait_window
-        self.wait_loaded = wait_loaded
+        self.wait_loaded = wait_loaded and suite_up
+        self.suite_up = suite_up
         self.timeout = timeout
         self.cwd = cwd
         self.token = uuid.uuid4().hex
@@ -137,15 +141,18 @@ class Session:
         return False
 
     def start_app(self):
-        """Starts the app (done by __enter__) and waits as the constructor asked."""
+        """Starts the app (done by __enter__) and waits as the constructor asked. Called
+        again after the app ended, it starts it anew with the same home folder."""
+        self._window = None
+        since = self.mark()  # a restart waits for its own page
         self.stdout_path = self.tmp / "app.stdout"
         self.stderr_path = self.tmp / "app.stderr"
-        with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
+        with open(self.stdout_path, "ab") as out, open(self.stderr_path, "ab") as err:
             self.app = self._spawn("app", [self.binary, *self.args], stdout=out, stderr=err, cwd=self.cwd)
         if self.wait_window:
             self._window = self.wait_for_window(self.window_match, pid=self.app.pid)
         if self.wait_loaded:
-            self.wait_report("loaded", agent="main", timeout=self.timeout)
+            self.wait_report("loaded", agent="main", timeout=self.timeout, since=since)
 
     # --- processes ---------------------------------------------------------------
 
@@ -232,11 +239,13 @@ class Session:
 
     def _start_suite(self):
         self.suite = DevSuite(port=PORT, e2e=True)
+        self._stack.callback(self.suite.stop)
+        if not self.suite_up:
+            return
         try:
             self.suite.start()
         except PortInUse as e:
             raise HarnessError(f"cannot start the dev-suite: {e}") from None
-        self._stack.callback(self.suite.stop)
 
     def _sweep(self):
         """Kills any process still carrying this session's marker (e.g. a bus-activated one)."""

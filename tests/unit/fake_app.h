@@ -31,6 +31,8 @@ class FakeWindow : public shell::Window {
     return Status::success();
   }
   std::string current_url() const override { return url; }
+  bool has_live_page() const override { return live_page; }
+  void reload() override { ++reloads; }
   bool is_devtools_open() const override { return devtools_open; }
   void open_devtools() override { devtools_open = true; }
   void close_devtools() override { devtools_open = false; }
@@ -40,6 +42,8 @@ class FakeWindow : public shell::Window {
   std::string title_error, script_error;
   std::vector<std::string> scripts;
   bool devtools_open = false;
+  bool live_page = true;
+  int reloads = 0;
   int focus_requests = 0;
 
  private:

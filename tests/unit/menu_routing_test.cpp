@@ -106,8 +106,18 @@ TEST(MenuRoutingTest, ReloadRunsTheScriptInTheMainWindow) {
   FakeWindow& main = app.add_window("main", "http://localhost:3000/documents/7");
   handle_menu_event(app, "view:reload");
   EXPECT_THAT(main.scripts, ElementsAre("window.location.reload();"));
+  EXPECT_EQ(main.reloads, 0);
   EXPECT_THAT(app.opener_.urls, IsEmpty());
   EXPECT_TRUE(app.created.empty());
+}
+
+TEST(MenuRoutingTest, ReloadWithoutALivePageIsNative) {
+  FakeApp app;
+  FakeWindow& main = app.add_window("main", "http://localhost:3000/documents/7");
+  main.live_page = false;
+  handle_menu_event(app, "view:reload");
+  EXPECT_EQ(main.reloads, 1);
+  EXPECT_THAT(main.scripts, IsEmpty());
 }
 
 TEST(MenuRoutingTest, DevtoolsToggle) {
@@ -123,9 +133,11 @@ TEST(MenuRoutingTest, DevtoolsToggle) {
 TEST(MenuRoutingTest, NativeCommandsWithoutMainWindowDoNothing) {
   FakeApp app;
   FakeWindow& other = app.add_window("other");
+  other.live_page = false;
   handle_menu_event(app, "view:reload");
   handle_menu_event(app, "view:devtools");
   EXPECT_THAT(other.scripts, IsEmpty());
+  EXPECT_EQ(other.reloads, 0);
   EXPECT_FALSE(other.devtools_open);
 }
 

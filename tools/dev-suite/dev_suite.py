@@ -67,6 +67,7 @@ class DevSuite:
         self._threads = []
         # Set by break_downloads(): /download/broken then breaks off its connections.
         self.downloads_gate = threading.Event()
+        self._requests = []  # (method, path, Cookie header or None), in e2e mode
 
     # --- lifetime ----------------------------------------------------------------
 
@@ -97,10 +98,16 @@ class DevSuite:
 
     def stop(self):
         self.hub.close()
+        self.stop_serving()
+
+    def stop_serving(self):
+        """Closes the port and every open connection, as a server that went down;
+        start() opens the port again."""
         for server, _ in zip(self._servers, self._threads):
             server.shutdown()  # only for servers whose serve_forever() runs: it waits for it
         for server in self._servers:
             server.server_close()
+            server.drop_connections()
         self._servers.clear()
         self._threads.clear()
 
@@ -129,6 +136,15 @@ class DevSuite:
         with self._pages_lock:
             return self._pages.get(path)
 
+    def requests(self):
+        """Every request served in e2e mode, oldest first: (method, path, Cookie header or None)."""
+        with self._pages_lock:
+            return list(self._requests)
+
+    def _record(self, method, path, cookie):
+        with self._pages_lock:
+            self._requests.append((method, path, cookie))
+
     def _note(self, text):
         print(f"dev-suite: {text}", file=sys.stderr, flush=True)
 
@@ -140,7 +156,29 @@ class _Server(ThreadingHTTPServer):
     def __init__(self, address, family, suite):
         self.address_family = family
         self.suite = suite
+        self._connections = set()
+        self._connections_lock = threading.Lock()
         super().__init__(address, _Handler)
+
+    def process_request(self, request, client_address):
+        with self._connections_lock:
+            self._connections.add(request)
+        super().process_request(request, client_address)
+
+    def shutdown_request(self, request):
+        with self._connections_lock:
+            self._connections.discard(request)
+        super().shutdown_request(request)
+
+    def drop_connections(self):
+        """Ends the kept-alive connections, which outlive the listening socket."""
+        with self._connections_lock:
+            connections = list(self._connections)
+        for connection in connections:
+            try:
+                connection.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
 
     def server_bind(self):
         # HTTPServer.server_bind resolves the host name, which can stall without DNS.
@@ -187,6 +225,8 @@ class _Handler(BaseHTTPRequestHandler):
         )
 
     def _dispatch(self, routes):
+        if self.suite.e2e:
+            self.suite._record(self.command, self.path, self.headers.get("Cookie"))
         url = urllib.parse.urlsplit(self.path)
         self.query = {k: v[-1] for k, v in urllib.parse.parse_qs(url.query).items()}
         route = routes.get(url.path)

@@ -1,5 +1,7 @@
 #include "shell/gtk/facilities/page_changes.h"
 
+#include <memory>
+
 namespace ondrel::shell::gtk {
 namespace {
 
@@ -9,12 +11,20 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   if (event == WEBKIT_LOAD_COMMITTED) (*static_cast<Callback*>(data))();
 }
 
+void on_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+  (*static_cast<Callback*>(data))();
+}
+
 }  // namespace
 
 void watch_new_documents(WebKitWebView* view, std::function<void()> on_new_document) {
+  auto* callback = std::make_unique<Callback>(std::move(on_new_document)).release();
   g_signal_connect_data(
-      view, "load-changed", G_CALLBACK(on_load_changed), new Callback(std::move(on_new_document)),
-      [](gpointer data, GClosure*) { delete static_cast<Callback*>(data); }, GConnectFlags(0));
+      view, "load-changed", G_CALLBACK(on_load_changed), callback,
+      [](gpointer data, GClosure*) { std::unique_ptr<Callback>(static_cast<Callback*>(data)); },
+      GConnectFlags(0));
+  // The view owns the callback through the handler above.
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_process_terminated), callback);
 }
 
 }  // namespace ondrel::shell::gtk

@@ -1,0 +1,81 @@
+#include "shell/gtk/app_notice.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace ondrel::shell::gtk {
+namespace {
+
+constexpr char kNoticeKey[] = "ondrel-app-notice";
+constexpr char kNoticePage[] = "/notice.html";
+
+// What a view shows, kept on the view from its first notice or ended process.
+struct NoticeState {
+  bool notice_pending = false;  // asked for, not yet committed
+  bool notice_shown = false;    // the committed document is a notice
+  bool process_ended = false;   // no page process since the last document
+  std::uint64_t pages = 0;      // documents committed that were not notices
+};
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  auto& state = *static_cast<NoticeState*>(data);
+  state.notice_shown = state.notice_pending;
+  state.notice_pending = false;
+  state.process_ended = false;
+  if (!state.notice_shown) ++state.pages;
+}
+
+NoticeState* find_state(WebKitWebView* view) {
+  return static_cast<NoticeState*>(g_object_get_data(G_OBJECT(view), kNoticeKey));
+}
+
+NoticeState& state_of(WebKitWebView* view) {
+  if (auto* state = find_state(view)) return *state;
+  auto* state = std::make_unique<NoticeState>().release();
+  g_object_set_data_full(G_OBJECT(view), kNoticeKey, state, [](gpointer p) {
+    std::unique_ptr<NoticeState>(static_cast<NoticeState*>(p));
+  });
+  // The view owns the state, so it outlives this handler.
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), state);
+  return *state;
+}
+
+}  // namespace
+
+void show_app_notice(WebKitWebView* view, const PackedAssets& assets, NoticeKind kind,
+                     const std::string& address) {
+  auto page_template = unpack_asset(assets, kNoticePage);
+  if (!page_template) {
+    std::fprintf(stderr, "[ondrel] the notice page is missing from the packed assets\n");
+    return;
+  }
+  const std::string page = render_notice_page(*page_template, kind, address);
+  state_of(view).notice_pending = true;
+  // No base address: the notice's origin is opaque, so it matches no origin
+  // the bridge admits and cannot load anything from the failed site.
+  webkit_web_view_load_alternate_html(view, page.c_str(), address.c_str(), nullptr);
+}
+
+bool shows_live_page(WebKitWebView* view) {
+  const auto* state = find_state(view);
+  return !state || (!state->notice_shown && !state->process_ended);
+}
+
+bool notice_pending(WebKitWebView* view) {
+  const auto* state = find_state(view);
+  return state && state->notice_pending;
+}
+
+std::uint64_t pages_shown(WebKitWebView* view) {
+  const auto* state = find_state(view);
+  return state ? state->pages : 0;
+}
+
+void note_page_process_ended(WebKitWebView* view) {
+  auto& state = state_of(view);
+  state.process_ended = true;
+  state.notice_pending = false;
+}
+
+}  // namespace ondrel::shell::gtk
