@@ -36,10 +36,13 @@ class WebData(unittest.TestCase):
             self.assertEqual(first[:2], ("GET", "/dashboard"))
             self.assertEqual(first[2], TOKEN)
             self.assertEqual(s.eval_js("return document.cookie;"), TOKEN)
-            # Nothing of the web view's lies outside its own two folders.
+            # Nothing of the web view's lies outside its own two folders. The spell
+            # checker's personal word lists are the desktop's, shared by every program
+            # that checks spelling ("Learn Spelling" adds to them): enchant makes them.
             home = s.tmp / "home"
             written = sorted(str(p.relative_to(home)) for p in home.rglob("*") if p.is_file())
-            outside = [p for p in written if not p.startswith((".local/share/ondrel/", ".cache/ondrel/"))]
+            own = (".local/share/ondrel/", ".cache/ondrel/", ".config/enchant/")
+            outside = [p for p in written if not p.startswith(own)]
             self.assertEqual(outside, [])
 
 
