@@ -469,6 +469,18 @@ class Session:
         self.focus(window)
         self.xdotool("key", "--clearmodifiers", "--delay", "40", *combos)
 
+    def hold_key(self, combo, seconds, window=None):
+        """Presses a combo and holds it for `seconds` before letting go.
+
+        `key` lets go some 10 ms after the press, faster than any hand and often
+        within the app's next frame; a shortcut that makes a widget appear can
+        then have its release delivered before that widget is on screen.
+        """
+        self.focus(window)
+        self.xdotool("keydown", "--clearmodifiers", combo)
+        time.sleep(seconds)
+        self.xdotool("keyup", "--clearmodifiers", combo)
+
     def type_text(self, text, window=None):
         """Types text (any script: characters missing from the keymap get keys first)."""
         xlib.bind_characters(self.display, text)
@@ -490,8 +502,11 @@ class Session:
     def choose_file(self, path, title=None, timeout=15.0):
         """In an open dialog: Ctrl+L, Ctrl+A, the absolute path, Return."""
         dialog = self.wait_dialog(title, timeout)
-        self.key("ctrl+l", window=dialog)
-        time.sleep(0.2)  # the location entry appears and takes the focus
+        # GTK focuses the location entry at once but shows it only with the next
+        # frames of its slide-in; a key reaching it before then is dropped with a
+        # Gtk-CRITICAL (gtk_widget_event on an unrealized widget). Held as a hand
+        # holds it, the shortcut is let go once the entry is on screen.
+        self.hold_key("ctrl+l", 0.25, window=dialog)
         self.key("ctrl+a", window=dialog)
         self.type_text(str(Path(path).absolute()), window=dialog)
         self._accept(dialog, timeout)
