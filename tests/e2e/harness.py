@@ -273,6 +273,11 @@ class Session:
     def stderr_text(self):
         return self.stderr_path.read_bytes().decode("utf-8", "replace")
 
+    def web_processes(self):
+        """Pids of the app's WebKit web content processes, at any depth below it (in the
+        sandbox they run under bubblewrap)."""
+        return [p for p in _descendants(self.app.pid) if process_name(p).startswith("WebKitWebProces")]
+
     def launch_second(self, args=(), env=None, timeout=20.0):
         """Runs the binary again in the same session; CompletedProcess with text output."""
         run_env = self.env()
@@ -645,6 +650,33 @@ def _group_alive(pgid):
         return True
     except ProcessLookupError:
         return False
+
+
+def process_name(pid):
+    """The kernel's short name of a process (/proc/PID/comm), or "" once it is gone."""
+    try:
+        return Path(f"/proc/{pid}/comm").read_text().strip()
+    except OSError:
+        return ""
+
+
+def parent_pid(pid):
+    stat = Path(f"/proc/{pid}/stat").read_text()
+    return int(stat[stat.rindex(")") + 2 :].split()[1])
+
+
+def _descendants(root):
+    found, queue = [], [root]
+    while queue:
+        pid = queue.pop(0)
+        try:
+            for task in os.listdir(f"/proc/{pid}/task"):
+                children = Path(f"/proc/{pid}/task/{task}/children").read_text().split()
+                found.extend(int(c) for c in children)
+                queue.extend(int(c) for c in children)
+        except OSError:
+            continue
+    return found
 
 
 def _pids_with_env(needle):
