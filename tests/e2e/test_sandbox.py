@@ -31,6 +31,11 @@ REASONS = {
 }
 
 
+# The hosted suite answers the print item's page event with the page's own print().
+PRINT_PAGE = """<!doctype html><title>인쇄</title><p>인쇄할 문서</p>
+<script>addEventListener("ondrel:menu", (e) => { if (e.detail === "print") print(); });</script>"""
+
+
 def one_web_process(test, session, timeout=10.0):
     deadline = time.monotonic() + timeout
     while len(pids := session.web_processes()) != 1:
@@ -57,6 +62,27 @@ class Sandbox(unittest.TestCase):
             # The bridge still answers the page from inside the sandbox.
             self.assertEqual(s.invoke("app:name"), "Ondrel")
             self.assertNotIn(UNCONFINED, s.stderr_text())
+
+    def test_print_item_prints_the_page_from_inside_the_sandbox(self):
+        with Session() as s:
+            s.suite.add_page("/e2e/print", PRINT_PAGE)
+            s.navigate("/e2e/print")
+            s.key("ctrl+p")
+            dialog = s.wait_dialog("^Print$")
+            # GTK's print dialog: pick "Print to File", name the file in its chooser, print.
+            s.key("Down", window=dialog)
+            s.key("Tab", "space", window=dialog)
+            pdf = s.tmp / "인쇄.pdf"
+            s.save_as(pdf, title="^Select a filename$")
+            s.key("Return", window=dialog)
+            s.wait_window_gone(dialog, timeout=20)
+            deadline = time.monotonic() + 30
+            while not (pdf.exists() and b"%EOF" in pdf.read_bytes()[-64:]):
+                self.assertLess(time.monotonic(), deadline, "no PDF was written")
+                time.sleep(0.2)
+            self.assertTrue(pdf.read_bytes().startswith(b"%PDF-"))
+            self.assertIn(b"/Type /Page", pdf.read_bytes())
+            self.assertEqual(process_name(parent_pid(one_web_process(self, s))), "bwrap")
 
     def test_without_a_usable_sandbox_the_page_still_shows_and_one_line_says_so(self):
         binary = os.path.abspath(binary_from_env())
