@@ -57,7 +57,12 @@ class Sandbox(unittest.TestCase):
             self.assertTrue((root / "usr/lib").is_dir(), "the web process's root cannot be read")
             self.assertTrue(secret.exists())
             self.assertFalse((root / str(secret).lstrip("/")).exists(), "Documents is visible")
-            self.assertFalse((root / str(s.tmp / "home").lstrip("/")).exists(), "the home is visible")
+            # Of the home, only the engine's own cache and data folders are there.
+            home = root / str(s.tmp / "home").lstrip("/")
+            seen = {str(p.relative_to(home)) for p in home.rglob("*")}
+            own = (".cache/ondrel", ".local/share/ondrel")
+            stray = [p for p in seen if not any(o == p or o.startswith(p + "/") or p.startswith(o + "/") for o in own)]
+            self.assertEqual(stray, [], "parts of the home are visible")
 
             # The bridge still answers the page from inside the sandbox.
             self.assertEqual(s.invoke("app:name"), "Ondrel")
@@ -68,13 +73,15 @@ class Sandbox(unittest.TestCase):
             s.suite.add_page("/e2e/print", PRINT_PAGE)
             s.navigate("/e2e/print")
             s.key("ctrl+p")
-            dialog = s.wait_dialog("^Print$")
+            # GTK's print dialog takes about 20 s to appear under the harness, with or
+            # without the sandbox.
+            dialog = s.wait_dialog("^Print$", timeout=90)
             # GTK's print dialog: pick "Print to File", name the file in its chooser, print.
             s.key("Down", window=dialog)
             s.key("Tab", "space", window=dialog)
             pdf = s.tmp / "인쇄.pdf"
             s.save_as(pdf, title="^Select a filename$")
-            s.key("Return", window=dialog)
+            s.key("alt+p", window=dialog)  # the focus is back on the file button
             s.wait_window_gone(dialog, timeout=20)
             deadline = time.monotonic() + 30
             while not (pdf.exists() and b"%EOF" in pdf.read_bytes()[-64:]):
