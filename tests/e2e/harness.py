@@ -218,7 +218,10 @@ class Session:
         self.bus_address = self._spawn_and_read_line(
             "dbus-daemon",
             lambda fd: ["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--print-address={fd}"],
-            {"DISPLAY": self.display},
+            # What the bus starts keeps its sockets in the session's runtime folder, as in
+            # a desktop session: the accessibility bus WebKit starts would otherwise be
+            # ~/.cache/at-spi/bus_<display>, shared by every session on display :0.
+            {"DISPLAY": self.display, "XDG_RUNTIME_DIR": str(self.tmp / "runtime")},
             "dbus-daemon did not report its address",
         )
 
