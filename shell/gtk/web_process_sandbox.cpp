@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "shell/gtk/screen_reader.h"
+
 namespace ondrel::shell::gtk {
 
 namespace {
@@ -40,6 +42,12 @@ std::optional<std::string> namespaces_refused() {
 }
 
 std::optional<std::string> sandbox_blocker() {
+  // The engine's filter on the sandboxed page's accessibility bus drops the
+  // registry's "listener registered" signals, so the page only tells a screen
+  // reader about focus and text changes if it was listening before the page
+  // process started: one started, or restarted (a toggle), later hears
+  // nothing from the page. Whoever uses one keeps the page unconfined.
+  if (screen_reader_enabled()) return std::string("a screen reader is on");
   for (const char* program : {kBubblewrap, kDbusProxy})
     if (!g_file_test(program, G_FILE_TEST_IS_EXECUTABLE))
       return std::string(program) + " is missing";
