@@ -13,6 +13,7 @@ packages=(
   hunspell-ko hunspell-en-us
   dpkg-dev libglib2.0-bin shared-mime-info
   lintian man-db python3-pyatspi
+  bubblewrap xdg-dbus-proxy
 )
 
 missing=()

@@ -18,6 +18,7 @@
 #include "shell/gtk/page_recovery.h"
 #include "shell/gtk/spell_checking.h"
 #include "shell/gtk/web_data.h"
+#include "shell/gtk/web_process_sandbox.h"
 
 namespace ondrel::shell::gtk {
 
@@ -107,6 +108,7 @@ void GtkShell::on_activate(GApplication*, gpointer data) {
     if (icon) gtk_window_set_default_icon(icon);
   }
   self->context_ = GObjectPtr<WebKitWebContext>(create_web_context());
+  if (auto unconfined = enable_web_process_sandbox(self->context_.get())) log_line(*unconfined);
   register_local_scheme(self->context_.get(), "ondrel", self->config_.packed_assets);
   handle_downloads(self->context_.get(), {self->tasks_, *self->dialogs_});
   set_up_spell_checking(self->context_.get());

@@ -218,7 +218,10 @@ class Session:
         self.bus_address = self._spawn_and_read_line(
             "dbus-daemon",
             lambda fd: ["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--print-address={fd}"],
-            {"DISPLAY": self.display},
+            # What the bus starts keeps its sockets in the session's runtime folder, as in
+            # a desktop session: the accessibility bus WebKit starts would otherwise be
+            # ~/.cache/at-spi/bus_<display>, shared by every session on display :0.
+            {"DISPLAY": self.display, "XDG_RUNTIME_DIR": str(self.tmp / "runtime")},
             "dbus-daemon did not report its address",
         )
 
@@ -272,6 +275,11 @@ class Session:
 
     def stderr_text(self):
         return self.stderr_path.read_bytes().decode("utf-8", "replace")
+
+    def web_processes(self):
+        """Pids of the app's WebKit web content processes, at any depth below it (in the
+        sandbox they run under bubblewrap)."""
+        return [p for p in _descendants(self.app.pid) if process_name(p).startswith("WebKitWebProces")]
 
     def launch_second(self, args=(), env=None, timeout=20.0):
         """Runs the binary again in the same session; CompletedProcess with text output."""
@@ -660,6 +668,33 @@ def _group_alive(pgid):
         return True
     except ProcessLookupError:
         return False
+
+
+def process_name(pid):
+    """The kernel's short name of a process (/proc/PID/comm), or "" once it is gone."""
+    try:
+        return Path(f"/proc/{pid}/comm").read_text().strip()
+    except OSError:
+        return ""
+
+
+def parent_pid(pid):
+    stat = Path(f"/proc/{pid}/stat").read_text()
+    return int(stat[stat.rindex(")") + 2 :].split()[1])
+
+
+def _descendants(root):
+    found, queue = [], [root]
+    while queue:
+        pid = queue.pop(0)
+        try:
+            for task in os.listdir(f"/proc/{pid}/task"):
+                children = Path(f"/proc/{pid}/task/{task}/children").read_text().split()
+                found.extend(int(c) for c in children)
+                queue.extend(int(c) for c in children)
+        except OSError:
+            continue
+    return found
 
 
 def _pids_with_env(needle):

@@ -5,17 +5,21 @@ session: its files under the session's folders, ended with the session.
 """
 
 import os
+import subprocess
 
-from harness import Session, _read_line
+from harness import HarnessError, Session, _read_line
 
 
 class AppEnvironmentBusSession(Session):
     """bus_config: a dbus-daemon configuration file (default: the standard session bus).
-    What the bus starts writes to the bus's log, <tmp>/bus.log."""
+    What the bus starts writes to the bus's log, <tmp>/bus.log. screen_reader: the
+    desktop says a screen reader is on before the app starts (org.a11y.Status, as the
+    desktop's own switch sets it)."""
 
-    def __init__(self, *args, bus_config=None, **kwargs):
+    def __init__(self, *args, bus_config=None, screen_reader=False, **kwargs):
         super().__init__(*args, **kwargs)
         self.bus_config = bus_config
+        self.screen_reader = screen_reader
 
     def _start_dbus(self):
         (self.tmp / "runtime").mkdir(mode=0o700)
@@ -35,3 +39,12 @@ class AppEnvironmentBusSession(Session):
             os.close(write_fd)
         with os.fdopen(read_fd) as pipe:
             self.bus_address = _read_line(pipe, 20.0, "dbus-daemon did not report its address")
+        if self.screen_reader:
+            self._say_screen_reader_is_on()
+
+    def _say_screen_reader_is_on(self):
+        argv = ["gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
+                "--method", "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "ScreenReaderEnabled", "<true>"]  # fmt: skip
+        result = subprocess.run(argv, env=self.env(), capture_output=True, text=True, timeout=20)
+        if result.returncode != 0:
+            raise HarnessError(f"cannot turn the screen reader setting on: {result.stderr}")

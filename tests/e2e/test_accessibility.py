@@ -4,7 +4,8 @@ application and the web view have names, the menu bar and its Korean menus are
 exposed, and after F10 then Escape, or a dialog, the focus comes back to the web
 view and the accessibility layer is told so. (The element focused in the page is not
 announced again when the view gets the focus back: WebKitGTK's, the same in a bare
-web view.)
+web view.) The desktop says a screen reader is on, so the page runs outside the
+sandbox, where a screen reader started after it still hears its focus changes.
 """
 
 import json
@@ -17,13 +18,14 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from harness import HarnessError  # noqa: E402
+from harness import HarnessError, parent_pid  # noqa: E402
 from session_bus import AppEnvironmentBusSession  # noqa: E402
 
 PROBE = Path(__file__).resolve().parent / "atspi_probe.py"
 # python3-pyatspi is installed for Debian's own interpreter.
 SYSTEM_PYTHON = "/usr/bin/python3"
 WEB_VIEW_NAME = "Ondrel 작업 영역"
+UNCONFINED = "[ondrel] web pages run without the sandbox: a screen reader is on"
 
 
 def find(node, predicate):
@@ -78,7 +80,7 @@ class Accessibility(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         # The harness turns the bridge off for other tests; here it is the point.
-        cls.session = AppEnvironmentBusSession(env={"NO_AT_BRIDGE": None}).__enter__()
+        cls.session = AppEnvironmentBusSession(env={"NO_AT_BRIDGE": None}, screen_reader=True).__enter__()
         cls.addClassCleanup(cls.session.__exit__, None, None, None)
         cls.tree = cls.read_tree()
 
@@ -95,6 +97,12 @@ class Accessibility(unittest.TestCase):
             if time.monotonic() >= deadline:
                 raise HarnessError(f"the app is not on the accessibility bus: {result.stderr}")
             time.sleep(0.5)
+
+    def test_with_a_screen_reader_on_the_page_runs_unconfined_and_one_line_says_so(self):
+        s = self.session
+        lines = [line for line in s.stderr_text().splitlines() if line.startswith("[ondrel] web pages run")]
+        self.assertEqual(lines, [UNCONFINED])
+        self.assertEqual([parent_pid(p) for p in s.web_processes()], [s.app.pid])
 
     def test_application_frame_and_web_view_have_names(self):
         self.assertEqual(self.tree["role"], "application")

@@ -106,23 +106,6 @@ def rss_kib(pid):
     raise AssertionError(f"no VmRSS for {pid}")
 
 
-def web_process_pids(app_pid):
-    """The app's WebKit web processes (children named WebKitWebProces...)."""
-    pids = []
-    for entry in Path("/proc").iterdir():
-        if not entry.name.isdigit():
-            continue
-        try:
-            stat = (entry / "stat").read_text()
-        except OSError:
-            continue
-        name = stat[stat.index("(") + 1 : stat.rindex(")")]
-        ppid = int(stat[stat.rindex(")") + 2 :].split()[1])
-        if ppid == app_pid and name.startswith("WebKitWebProces"):
-            pids.append(int(entry.name))
-    return pids
-
-
 class Load(SharedSessionTest):
     @classmethod
     def setUpClass(cls):
@@ -201,13 +184,13 @@ class Load(SharedSessionTest):
         s.eval_js(run % (0, WARM_UP), timeout=120)
         time.sleep(0.5)
         ui_before = rss_kib(pid)
-        web_before = sum(rss_kib(p) for p in web_process_pids(pid))
+        web_before = sum(rss_kib(p) for p in s.web_processes())
         started = time.monotonic()
         outcome = s.eval_js(run % (WARM_UP, WARM_UP + SEQUENTIAL), timeout=300)
         elapsed = time.monotonic() - started
         time.sleep(0.5)
         ui_after = rss_kib(pid)
-        web_after = sum(rss_kib(p) for p in web_process_pids(pid))
+        web_after = sum(rss_kib(p) for p in s.web_processes())
 
         answers = outcome["answers"]
         events = {int(k): v for k, v in outcome["events"].items()}

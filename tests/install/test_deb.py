@@ -1,7 +1,7 @@
 """cpack -G DEB into a temporary directory: the package's control fields (name,
-version, runtime dependencies found by dpkg-shlibdeps plus xdg-utils and the spelling
-dictionaries) and its
-contents. Installing it is done by hand (docs/packaging.md), since that needs root."""
+version, runtime dependencies found by dpkg-shlibdeps plus xdg-utils, bubblewrap,
+xdg-dbus-proxy and the spelling dictionaries) and its contents. Installing it is done by
+hand (docs/packaging.md), since that needs root."""
 
 import os
 import re
@@ -64,10 +64,10 @@ class DebianPackage(unittest.TestCase):
     def depends(self):
         return {re.split(r"[ (]", d.strip())[0] for d in self.field("Depends").split(",")}
 
-    def test_depends_on_the_runtime_libraries_xdg_utils_and_dictionaries(self):
+    def test_depends_on_the_runtime_libraries_programs_and_dictionaries(self):
         depends = self.depends()
         wanted = ("libwebkit2gtk-4.1-0", "libgtk-3-0", "libbrotli1", "libglib2.0-0", "xdg-utils")
-        wanted += ("hunspell-ko", "hunspell-en-us")
+        wanted += ("bubblewrap", "xdg-dbus-proxy", "hunspell-ko", "hunspell-en-us")
         for package in wanted:
             with self.subTest(package=package):
                 self.assertIn(package, depends)

@@ -1,0 +1,30 @@
+#include "shell/gtk/screen_reader.h"
+
+#include <gio/gio.h>
+
+namespace ondrel::shell::gtk {
+
+namespace {
+
+// The accessibility bus launcher answers on the session bus; it is started
+// by the first asker, as GTK and WebKit would start it anyway.
+constexpr const char* kBusName = "org.a11y.Bus";
+constexpr const char* kBusPath = "/org/a11y/bus";
+constexpr int kTimeoutMs = 2000;
+
+}  // namespace
+
+bool screen_reader_enabled() {
+  g_autoptr(GDBusConnection) session = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (!session) return false;
+  g_autoptr(GVariant) reply = g_dbus_connection_call_sync(
+      session, kBusName, kBusPath, "org.freedesktop.DBus.Properties", "Get",
+      g_variant_new("(ss)", "org.a11y.Status", "ScreenReaderEnabled"), G_VARIANT_TYPE("(v)"),
+      G_DBUS_CALL_FLAGS_NONE, kTimeoutMs, nullptr, nullptr);
+  if (!reply) return false;
+  g_autoptr(GVariant) value = nullptr;
+  g_variant_get(reply, "(v)", &value);
+  return g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(value);
+}
+
+}  // namespace ondrel::shell::gtk

@@ -1,0 +1,65 @@
+#include "shell/gtk/web_process_sandbox.h"
+
+#include <glib.h>
+
+#include <array>
+
+#include "shell/gtk/screen_reader.h"
+
+namespace ondrel::shell::gtk {
+
+namespace {
+
+// WebKitGTK runs these exact paths (fixed when the engine was built), not
+// whatever PATH finds, so they are the ones to check.
+constexpr const char* kBubblewrap = "/usr/bin/bwrap";
+constexpr const char* kDbusProxy = "/usr/bin/xdg-dbus-proxy";
+
+std::string first_line(const char* text) {
+  std::string line = text ? text : "";
+  line = line.substr(0, line.find('\n'));
+  return line;
+}
+
+// Asks bubblewrap to make the namespaces the engine asks it for: this is what
+// fails where user namespaces are forbidden (a sysctl, a container's seccomp
+// filter, a security module), and only running it tells.
+std::optional<std::string> namespaces_refused() {
+  std::array<const char*, 11> argv{kBubblewrap,     "--ro-bind", "/",     "/",
+                                   "--proc",        "/proc",     "--dev", "/dev",
+                                   "--unshare-all", "true",      nullptr};
+  g_autofree char* error_output = nullptr;
+  g_autoptr(GError) error = nullptr;
+  int wait_status = 0;
+  if (!g_spawn_sync(nullptr, const_cast<char**>(argv.data()), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL,
+                    nullptr, nullptr, nullptr, &error_output, &wait_status, &error))
+    return std::string(error->message);
+  if (!g_spawn_check_wait_status(wait_status, &error)) {
+    std::string reason = first_line(error_output);
+    return reason.empty() ? std::string(error->message) : reason;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> sandbox_blocker() {
+  // The engine's filter on the sandboxed page's accessibility bus drops the
+  // registry's "listener registered" signals, so the page only tells a screen
+  // reader about focus and text changes if it was listening before the page
+  // process started: one started, or restarted (a toggle), later hears
+  // nothing from the page. Whoever uses one keeps the page unconfined.
+  if (screen_reader_enabled()) return std::string("a screen reader is on");
+  for (const char* program : {kBubblewrap, kDbusProxy})
+    if (!g_file_test(program, G_FILE_TEST_IS_EXECUTABLE))
+      return std::string(program) + " is missing";
+  return namespaces_refused();
+}
+
+}  // namespace
+
+std::optional<std::string> enable_web_process_sandbox(WebKitWebContext* context) {
+  if (auto blocker = sandbox_blocker()) return "web pages run without the sandbox: " + *blocker;
+  webkit_web_context_set_sandbox_enabled(context, TRUE);
+  return std::nullopt;
+}
+
+}  // namespace ondrel::shell::gtk
