@@ -73,6 +73,26 @@ class MenuBuilder {
     return R(std::move(menu));
   }
 
+  // A bar holds its entries directly: no sections, separators left out.
+  Result<GObjectPtr<GMenu>> bar(const std::vector<MenuEntry>& entries) {
+    using R = Result<GObjectPtr<GMenu>>;
+    GObjectPtr<GMenu> bar(g_menu_new());
+    for (const MenuEntry& entry : entries) {
+      if (std::holds_alternative<Separator>(entry)) continue;
+      if (const auto* submenu = std::get_if<Submenu>(&entry)) {
+        Status added = append_submenu(bar.get(), *submenu);
+        if (!added.ok()) return R::failure(added.message());
+        continue;
+      }
+      auto item = std::holds_alternative<CommandItem>(entry)
+                      ? command_item(std::get<CommandItem>(entry))
+                      : role_item(std::get<RoleItem>(entry));
+      if (!item.ok()) return R::failure(item.message());
+      g_menu_append_item(bar.get(), item.value().get());
+    }
+    return R(std::move(bar));
+  }
+
   Status append_submenu(GMenu* parent, const Submenu& submenu) {
     auto built = menu(submenu.entries);
     if (!built.ok()) return Status::failure(built.message());
@@ -185,15 +205,18 @@ Result<BuiltMenu> build_menu(GtkApplication* app, const std::vector<MenuEntry>& 
   return Result<BuiltMenu>(BuiltMenu{std::move(menu.value()), builder.take_actions()});
 }
 
-Result<BuiltMenu> build_menu_bar(GtkApplication* app, const MenuBar& bar,
+Result<BuiltMenu> build_menu_bar(GtkApplication* app, const std::vector<MenuEntry>& entries,
                                  std::shared_ptr<const MenuTargets> targets) {
   MenuBuilder builder(app, std::move(targets));
-  GObjectPtr<GMenu> model(g_menu_new());
-  for (const Submenu& submenu : bar.submenus) {
-    Status added = builder.append_submenu(model.get(), submenu);
-    if (!added.ok()) return Result<BuiltMenu>::failure(added.message());
-  }
-  return Result<BuiltMenu>(BuiltMenu{std::move(model), builder.take_actions()});
+  auto bar = builder.bar(entries);
+  if (!bar.ok()) return Result<BuiltMenu>::failure(bar.message());
+  return Result<BuiltMenu>(BuiltMenu{std::move(bar.value()), builder.take_actions()});
+}
+
+Result<BuiltMenu> build_menu_bar(GtkApplication* app, const MenuBar& bar,
+                                 std::shared_ptr<const MenuTargets> targets) {
+  return build_menu_bar(app, std::vector<MenuEntry>(bar.submenus.begin(), bar.submenus.end()),
+                        std::move(targets));
 }
 
 void install_menu_bar(MenuActions& actions, const std::string& group, BuiltMenu menu) {

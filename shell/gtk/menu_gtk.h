@@ -37,7 +37,9 @@ struct BuiltMenu {
 // on a shortcut notation that does not parse.
 Result<BuiltMenu> build_menu(GtkApplication* app, const std::vector<MenuEntry>& entries,
                              std::shared_ptr<const MenuTargets> targets);
-// Each submenu of `bar` as an item of one GMenu.
+// A menu bar: submenus and items directly in one GMenu.
+Result<BuiltMenu> build_menu_bar(GtkApplication* app, const std::vector<MenuEntry>& entries,
+                                 std::shared_ptr<const MenuTargets> targets);
 Result<BuiltMenu> build_menu_bar(GtkApplication* app, const MenuBar& bar,
                                  std::shared_ptr<const MenuTargets> targets);
 

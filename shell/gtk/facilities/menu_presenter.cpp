@@ -42,7 +42,8 @@ GtkMenuPresenter::~GtkMenuPresenter() {
 }
 
 Status GtkMenuPresenter::install(std::shared_ptr<MenuNode> root) {
-  auto built = build(*root);
+  track(*root);
+  auto built = build_menu_bar(actions_.application(), menu_entries(*root), targets_);
   if (!built.ok()) return Status::failure(built.message());
   installed_ = std::move(root);
   install_menu_bar(actions_, kBarGroup, std::move(built.value()));
@@ -102,9 +103,13 @@ void GtkMenuPresenter::add_change_listener(std::function<void()> listener) {
 }
 
 Result<BuiltMenu> GtkMenuPresenter::build(const MenuNode& root) {
+  track(root);
+  return build_menu(actions_.application(), menu_entries(root), targets_);
+}
+
+void GtkMenuPresenter::track(const MenuNode& root) {
   std::erase_if(shown_, [](const auto& entry) { return entry.second.expired(); });
   remember(root);
-  return build_menu(actions_.application(), menu_entries(root), targets_);
 }
 
 void GtkMenuPresenter::remember(const MenuNode& container) {

@@ -34,6 +34,8 @@ class GtkMenuPresenter : public MenuPresenter {
 
  private:
   Result<BuiltMenu> build(const MenuNode& root);
+  // Items are found by rid when chosen.
+  void track(const MenuNode& root);
   void remember(const MenuNode& container);
   void activate(const std::string& rid, GSimpleAction* action);
 
