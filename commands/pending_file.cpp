@@ -2,7 +2,7 @@
 
 #include "core/file_url.h"
 #include "core/utf8.h"
-#include "menu/page_dispatch.h"
+#include "page/page_calls.h"
 
 namespace ondrel::commands {
 
@@ -15,7 +15,7 @@ void handle_opened_documents(shell::App& app, const std::vector<std::string>& ur
     // store() has released the lock when it returns, so a page that answers
     // the event at once finds the path.
     pending->store(core::utf8_lossy(*path));
-    menu::dispatch_page_event(app, "open-pending");
+    page::dispatch_page_event(app, "open-pending");
     return;
   }
 }

@@ -8,7 +8,7 @@
 #include "config/build_config.h"
 #include "core/json_writer.h"
 #include "core/utf8.h"
-#include "menu/page_dispatch.h"
+#include "page/page_calls.h"
 
 namespace ondrel::commands {
 namespace {
@@ -68,7 +68,7 @@ std::string session_cookie_script(std::string_view token, std::string_view base_
 }  // namespace
 
 Status set_window_title(shell::App& app, const std::string& title) {
-  auto window = menu::main_window(app);
+  auto window = page::main_window(app);
   if (!window) return Status::failure(kWindowMissing);
   return window->set_title(window_title_for(title));
 }
@@ -85,9 +85,9 @@ Status open_external(shell::App& app, const std::string& url) {
 }
 
 Status set_session_cookie(shell::App& app, const std::string& token) {
-  auto window = menu::main_window(app);
+  auto window = page::main_window(app);
   if (!window) return Status::failure(kWindowMissing);
-  return menu::run_page_script(*window, session_cookie_script(token, config::app_url()));
+  return page::run_page_script(*window, session_cookie_script(token, config::app_url()));
 }
 
 }  // namespace ondrel::commands

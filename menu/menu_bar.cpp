@@ -9,23 +9,31 @@ namespace {
 
 using shell::CommandItem;
 using shell::MenuEntry;
+using shell::MenuRole;
 using shell::Separator;
 using shell::Submenu;
-using shell::SystemItem;
-using shell::SystemRole;
 
 MenuEntry command(std::string id, std::string label, std::optional<std::string> shortcut) {
-  return CommandItem{std::move(id), std::move(label), std::move(shortcut), true};
+  CommandItem item;
+  item.id = std::move(id);
+  item.label = std::move(label);
+  item.shortcut = std::move(shortcut);
+  return item;
 }
 
-MenuEntry system(SystemRole role, std::optional<std::string> label = std::nullopt) {
-  return SystemItem{role, std::move(label), std::nullopt};
+// The role's own label and shortcut unless `label` is given.
+MenuEntry role_item(MenuRole role, std::optional<std::string> label = std::nullopt) {
+  shell::RoleItem item = shell::standard_role_item(role);
+  if (label) item.label = std::move(*label);
+  return item;
 }
 
 MenuEntry about(std::string label) {
-  return SystemItem{
-      SystemRole::kAbout, std::move(label),
-      shell::AboutMetadata{std::string(config::kProductName), std::string(config::kVersion)}};
+  shell::RoleItem item = shell::standard_role_item(MenuRole::kAbout);
+  item.label = std::move(label);
+  item.about =
+      shell::AboutMetadata{std::string(config::kProductName), std::string(config::kVersion)};
+  return item;
 }
 
 Submenu file_menu() {
@@ -39,21 +47,21 @@ Submenu file_menu() {
               Separator{},
               command("file:print", "인쇄\u2026", "CmdOrCtrl+P"),
               Separator{},
-              system(SystemRole::kCloseWindow, "닫기"),
-              system(SystemRole::kQuit, "종료"),
+              role_item(MenuRole::kCloseWindow, "닫기"),
+              role_item(MenuRole::kQuit, "종료"),
           }};
 }
 
 Submenu edit_menu() {
   return {"편집",
           {
-              system(SystemRole::kUndo),
-              system(SystemRole::kRedo),
+              role_item(MenuRole::kUndo),
+              role_item(MenuRole::kRedo),
               Separator{},
-              system(SystemRole::kCut),
-              system(SystemRole::kCopy),
-              system(SystemRole::kPaste),
-              system(SystemRole::kSelectAll),
+              role_item(MenuRole::kCut),
+              role_item(MenuRole::kCopy),
+              role_item(MenuRole::kPaste),
+              role_item(MenuRole::kSelectAll),
           }};
 }
 
@@ -70,7 +78,7 @@ Submenu view_menu() {
 }
 
 Submenu window_menu() {
-  return {"윈도우", {system(SystemRole::kMinimize), system(SystemRole::kMaximize)}};
+  return {"윈도우", {role_item(MenuRole::kMinimize), role_item(MenuRole::kMaximize)}};
 }
 
 Submenu help_menu() {

@@ -4,10 +4,14 @@
 #include <string_view>
 
 #include "config/app_url.h"
-#include "menu/page_dispatch.h"
+#include "page/page_calls.h"
 
 namespace ondrel::menu {
 namespace {
+
+using page::dispatch_page_event;
+using page::main_window;
+using page::run_page_script;
 
 struct PageEventRoute {
   std::string_view id;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "core/json_writer.h"
-
 namespace ondrel::shell {
 
 std::uint32_t EventHub::listen(std::string label, std::string event) {
@@ -39,11 +37,6 @@ bool is_valid_event_name(std::string_view name) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
            c == '/' || c == ':' || c == '_';
   });
-}
-
-std::string event_script(std::string_view event, std::string_view payload_json) {
-  return "window.dispatchEvent(new CustomEvent(" + core::script_string_literal(event) +
-         ", {detail: " + std::string(payload_json) + "}));";
 }
 
 }  // namespace ondrel::shell

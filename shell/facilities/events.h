@@ -34,8 +34,4 @@ class EventHub {
 // they are plain DOM event types.
 bool is_valid_event_name(std::string_view name);
 
-// The script that hands an event to a page: a DOM CustomEvent of type
-// `event` on the window, with the JSON value `payload_json` as its detail.
-std::string event_script(std::string_view event, std::string_view payload_json);
-
 }  // namespace ondrel::shell

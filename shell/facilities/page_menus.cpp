@@ -6,7 +6,7 @@
 
 #include "core/json_writer.h"
 #include "shell/accelerator.h"
-#include "shell/facilities/events.h"
+#include "shell/event_script.h"
 #include "shell/facilities/facility_args.h"
 #include "shell/facilities/operations.h"
 
@@ -22,26 +22,7 @@ constexpr std::array<std::pair<std::string_view, MenuKind>, 6> kKinds = {{
     {"Predefined", MenuKind::kPredefined},
 }};
 
-struct PredefinedInfo {
-  std::string_view name;
-  PredefinedItem item;
-  std::string_view label;
-};
-
-constexpr std::array<PredefinedInfo, 12> kPredefined = {{
-    {"Separator", PredefinedItem::kSeparator, ""},
-    {"Undo", PredefinedItem::kUndo, "실행 취소"},
-    {"Redo", PredefinedItem::kRedo, "다시 실행"},
-    {"Cut", PredefinedItem::kCut, "잘라내기"},
-    {"Copy", PredefinedItem::kCopy, "복사"},
-    {"Paste", PredefinedItem::kPaste, "붙여넣기"},
-    {"SelectAll", PredefinedItem::kSelectAll, "모두 선택"},
-    {"Minimize", PredefinedItem::kMinimize, "최소화"},
-    {"Maximize", PredefinedItem::kMaximize, "확대/축소"},
-    {"Fullscreen", PredefinedItem::kFullscreen, "전체 화면"},
-    {"CloseWindow", PredefinedItem::kCloseWindow, "창 닫기"},
-    {"Quit", PredefinedItem::kQuit, "종료"},
-}};
+constexpr std::string_view kSeparatorName = "Separator";
 
 using Node = std::shared_ptr<MenuNode>;
 
@@ -125,10 +106,11 @@ Result<Node> new_node(MenuCall& m) {
   if (*kind == MenuKind::kPredefined) {
     auto item = m.args.string("item");
     if (!item.ok()) return R::failure(item.message());
-    auto predefined = parse_predefined(item.value());
-    if (!predefined) return R::failure(item.value() + " is not supported on this platform");
-    node->predefined = *predefined;
-    if (node->text.empty()) node->text = predefined_label(*predefined);
+    if (item.value() != kSeparatorName) {
+      node->role = role_by_page_name(item.value());
+      if (!node->role) return R::failure(item.value() + " is not supported on this platform");
+      if (node->text.empty()) node->text = role_info(*node->role).label;
+    }
   }
   if (*kind == MenuKind::kIcon) {
     auto icon = m.args.json("icon");
@@ -153,12 +135,12 @@ Result<Node> new_node(MenuCall& m) {
 
 Node make_default(FacilityContext& c, const std::string& owner) {
   auto make = [&](MenuKind kind, std::string text, std::vector<Node> items,
-                  PredefinedItem item = PredefinedItem::kSeparator) -> Node {
+                  std::optional<MenuRole> role = std::nullopt) -> Node {
     auto node = std::make_shared<MenuNode>();
     node->kind = kind;
     node->owner = owner;
-    node->predefined = item;
-    node->text = kind == MenuKind::kPredefined ? std::string(predefined_label(item)) : text;
+    node->role = role;
+    node->text = role ? std::string(role_info(*role).label) : text;
     node->items = std::move(items);
     auto rid = c.resources.add(node, owner);
     if (!rid.ok()) return nullptr;
@@ -166,12 +148,14 @@ Node make_default(FacilityContext& c, const std::string& owner) {
     node->id = "menu-" + std::to_string(node->rid);
     return node;
   };
-  auto predefined = [&](PredefinedItem item) { return make(MenuKind::kPredefined, "", {}, item); };
-  using P = PredefinedItem;
+  auto predefined = [&](std::optional<MenuRole> role) {
+    return make(MenuKind::kPredefined, "", {}, role);
+  };
+  using P = MenuRole;
   Node file = make(MenuKind::kSubmenu, "파일", {predefined(P::kCloseWindow), predefined(P::kQuit)});
   Node edit = make(
       MenuKind::kSubmenu, "편집",
-      {predefined(P::kUndo), predefined(P::kRedo), predefined(P::kSeparator), predefined(P::kCut),
+      {predefined(P::kUndo), predefined(P::kRedo), predefined(std::nullopt), predefined(P::kCut),
        predefined(P::kCopy), predefined(P::kPaste), predefined(P::kSelectAll)});
   Node view = make(MenuKind::kSubmenu, "보기", {predefined(P::kFullscreen)});
   Node window =
@@ -357,16 +341,35 @@ std::optional<MenuKind> parse_kind(std::string_view name) {
   return std::nullopt;
 }
 
-std::optional<PredefinedItem> parse_predefined(std::string_view name) {
-  for (const auto& info : kPredefined)
-    if (info.name == name) return info.item;
-  return std::nullopt;
-}
-
-std::string_view predefined_label(PredefinedItem item) {
-  for (const auto& info : kPredefined)
-    if (info.item == item) return info.label;
-  return "";
+std::vector<MenuEntry> menu_entries(const MenuNode& container) {
+  std::vector<MenuEntry> entries;
+  for (const auto& node : container.items) {
+    std::string rid = std::to_string(node->rid);
+    if (node->kind == MenuKind::kSubmenu) {
+      entries.push_back(Submenu{node->text, menu_entries(*node), node->enabled});
+    } else if (node->kind == MenuKind::kPredefined && !node->role) {
+      entries.push_back(Separator{});
+    } else if (node->kind == MenuKind::kPredefined) {
+      RoleItem item;
+      item.role = *node->role;
+      item.label = node->text;
+      item.shortcut = node->accelerator;
+      item.enabled = node->enabled;
+      item.id = rid;
+      item.window = node->owner;
+      entries.emplace_back(std::move(item));
+    } else {
+      CommandItem item;
+      item.id = rid;
+      item.label = node->text;
+      item.shortcut = node->accelerator;
+      item.enabled = node->enabled;
+      if (node->kind == MenuKind::kCheck) item.checked = node->checked;
+      if (node->kind == MenuKind::kIcon) item.icon = node->icon;
+      entries.emplace_back(std::move(item));
+    }
+  }
+  return entries;
 }
 
 bool contains_node(const MenuNode& ancestor, const MenuNode& node) {

@@ -11,26 +11,11 @@
 
 #include "core/status.h"
 #include "shell/facilities/dispatcher.h"
+#include "shell/menu_model.h"
 
 namespace ondrel::shell {
 
 enum class MenuKind { kMenu, kSubmenu, kItem, kCheck, kIcon, kPredefined };
-
-// The items the platform carries out itself.
-enum class PredefinedItem {
-  kSeparator,
-  kUndo,
-  kRedo,
-  kCut,
-  kCopy,
-  kPaste,
-  kSelectAll,
-  kMinimize,
-  kMaximize,
-  kFullscreen,
-  kCloseWindow,
-  kQuit,
-};
 
 struct MenuNode : Resource {
   MenuKind kind = MenuKind::kItem;
@@ -39,21 +24,22 @@ struct MenuNode : Resource {
   std::string owner;  // label of the window whose page made it
   std::string text;
   bool enabled = true;
-  bool checked = false;                    // kCheck
-  std::optional<std::string> accelerator;  // notation such as "CmdOrCtrl+Shift+S"
-  std::shared_ptr<Resource> icon;          // kIcon: an image resource, or null
-  PredefinedItem predefined = PredefinedItem::kSeparator;
+  bool checked = false;                          // kCheck
+  std::optional<std::string> accelerator;        // notation such as "CmdOrCtrl+Shift+S"
+  std::shared_ptr<Resource> icon;                // kIcon: an image resource, or null
+  std::optional<MenuRole> role;                  // kPredefined: none is a separator
   std::vector<std::shared_ptr<MenuNode>> items;  // kMenu, kSubmenu
 };
 
 std::string_view kind_name(MenuKind kind);
 std::optional<MenuKind> parse_kind(std::string_view name);
-std::optional<PredefinedItem> parse_predefined(std::string_view name);
-// Its Korean label, as the application's own menu bar has it.
-std::string_view predefined_label(PredefinedItem item);
 
 // True when `node` is `ancestor` or lies somewhere below it.
 bool contains_node(const MenuNode& ancestor, const MenuNode& node);
+
+// The container's items in the menu model: command items report the node's
+// rid (as text) and role items act on their owner's window.
+std::vector<MenuEntry> menu_entries(const MenuNode& container);
 
 // Shows page menus on the platform. Main thread only.
 class MenuPresenter {

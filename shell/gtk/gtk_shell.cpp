@@ -13,7 +13,7 @@
 #include "shell/gtk/facilities/page_glue.h"
 #include "shell/gtk/load_failure.h"
 #include "shell/gtk/local_scheme.h"
-#include "shell/gtk/menu_bar_gtk.h"
+#include "shell/gtk/menu_gtk.h"
 #include "shell/gtk/opener_gtk.h"
 #include "shell/gtk/page_recovery.h"
 #include "shell/gtk/spell_checking.h"
@@ -54,6 +54,7 @@ GtkShell::GtkShell(Builder builder, Config config, int argc, char** argv)
           started_as_service(argc, argv)
               ? GApplicationFlags(G_APPLICATION_HANDLES_OPEN | G_APPLICATION_IS_SERVICE)
               : G_APPLICATION_HANDLES_OPEN)),
+      menu_actions_(app_.get()),
       dialogs_(make_dialogs()),
       opener_(make_opener()) {
   facilities_ = make_gtk_facilities(
@@ -68,7 +69,7 @@ GtkShell::GtkShell(Builder builder, Config config, int argc, char** argv)
            if (window->is_open()) labels.push_back(label);
          return labels;
        }},
-      app_.get());
+      menu_actions_);
   g_signal_connect(app_.get(), "activate", G_CALLBACK(on_activate), this);
   g_signal_connect(app_.get(), "open", G_CALLBACK(on_open), this);
   g_signal_connect(app_.get(), "shutdown", G_CALLBACK(on_shutdown), this);
@@ -179,10 +180,22 @@ Result<std::shared_ptr<Window>> GtkShell::create_window(const WindowSpec& spec) 
 }
 
 Status GtkShell::set_menu_bar(const MenuBar& bar) {
-  return install_menu_bar(app_.get(), bar, [this](const std::string& id) {
+  auto targets = std::make_shared<MenuTargets>();
+  targets->prefix = "cmd";
+  targets->command = [this](const std::string& id, GSimpleAction*) {
+    // A copy: a listener may add listeners.
     auto listeners = menu_listeners_;
     for (auto& listener : listeners) listener(*this, id);
-  });
+  };
+  targets->window = [this](const std::string& label) -> GtkWindow* {
+    auto it = windows_.find(label);
+    return it != windows_.end() ? it->second->gtk_window() : nullptr;
+  };
+  targets->quit = [this] { quit(); };
+  auto built = build_menu_bar(app_.get(), bar, std::move(targets));
+  if (!built.ok()) return Status::failure(built.message());
+  install_menu_bar(menu_actions_, "bar", std::move(built.value()));
+  return Status::success();
 }
 
 void GtkShell::add_menu_listener(MenuListener listener) {

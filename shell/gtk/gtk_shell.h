@@ -11,6 +11,7 @@
 #include "shell/builder.h"
 #include "shell/facilities/dispatcher.h"
 #include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/menu_actions.h"
 #include "shell/gtk/thread_pool_tasks.h"
 #include "shell/gtk/web_window.h"
 
@@ -48,6 +49,7 @@ class GtkShell final : public App, public Application {
   std::string program_;
   GObjectPtr<GtkApplication> app_;
   GObjectPtr<WebKitWebContext> context_;
+  MenuActions menu_actions_;  // before the facilities, whose menus use it
   std::map<std::string, std::shared_ptr<WebWindow>, std::less<>> windows_;
   std::vector<MenuListener> menu_listeners_;
   std::unique_ptr<Dialogs> dialogs_;

@@ -12,41 +12,43 @@ struct Shortcut {
   GdkModifierType modifiers;
 };
 
-Shortcut shortcut_of(EditingRole role) {
+Shortcut shortcut_of(MenuRole role) {
   switch (role) {
-    case EditingRole::kUndo:
+    case MenuRole::kUndo:
       return {GDK_KEY_z, GDK_CONTROL_MASK};
-    case EditingRole::kRedo:
+    case MenuRole::kRedo:
       // As a keyboard reports Ctrl+Shift+Z: the shifted symbol.
       return {GDK_KEY_Z, GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK)};
-    case EditingRole::kCut:
+    case MenuRole::kCut:
       return {GDK_KEY_x, GDK_CONTROL_MASK};
-    case EditingRole::kCopy:
+    case MenuRole::kCopy:
       return {GDK_KEY_c, GDK_CONTROL_MASK};
-    case EditingRole::kPaste:
+    case MenuRole::kPaste:
       return {GDK_KEY_v, GDK_CONTROL_MASK};
-    case EditingRole::kSelectAll:
+    case MenuRole::kSelectAll:
       return {GDK_KEY_a, GDK_CONTROL_MASK};
+    default:
+      return {GDK_KEY_VoidSymbol, GdkModifierType(0)};
   }
-  return {GDK_KEY_VoidSymbol, GdkModifierType(0)};
 }
 
-const char* engine_command(EditingRole role) {
+const char* engine_command(MenuRole role) {
   switch (role) {
-    case EditingRole::kUndo:
+    case MenuRole::kUndo:
       return WEBKIT_EDITING_COMMAND_UNDO;
-    case EditingRole::kRedo:
+    case MenuRole::kRedo:
       return WEBKIT_EDITING_COMMAND_REDO;
-    case EditingRole::kCut:
+    case MenuRole::kCut:
       return WEBKIT_EDITING_COMMAND_CUT;
-    case EditingRole::kCopy:
+    case MenuRole::kCopy:
       return WEBKIT_EDITING_COMMAND_COPY;
-    case EditingRole::kPaste:
+    case MenuRole::kPaste:
       return WEBKIT_EDITING_COMMAND_PASTE;
-    case EditingRole::kSelectAll:
+    case MenuRole::kSelectAll:
       return WEBKIT_EDITING_COMMAND_SELECT_ALL;
+    default:
+      return nullptr;
   }
-  return nullptr;
 }
 
 // The engine keeps one undo history for the whole page, and its Undo acts on
@@ -57,8 +59,8 @@ bool editable_has_focus(WebKitWebView* view) {
   return state != nullptr && webkit_editor_state_is_paste_available(state);
 }
 
-void run_engine_command(WebKitWebView* view, EditingRole role) {
-  bool history = role == EditingRole::kUndo || role == EditingRole::kRedo;
+void run_engine_command(WebKitWebView* view, MenuRole role) {
+  bool history = role == MenuRole::kUndo || role == MenuRole::kRedo;
   if (history && !editable_has_focus(view)) return;
   webkit_web_view_execute_editing_command(view, engine_command(role));
 }
@@ -109,8 +111,8 @@ void deliver_shortcut(WebKitWebView* view, Shortcut shortcut) {
 
 }  // namespace
 
-void perform_editing_role(WebKitWebView* view, EditingRole role) {
-  if (view == nullptr) return;
+void perform_editing_role(WebKitWebView* view, MenuRole role) {
+  if (view == nullptr || !is_editing_role(role)) return;
   if (page_declined_current_key(GTK_WIDGET(view))) return run_engine_command(view, role);
   deliver_shortcut(view, shortcut_of(role));
 }

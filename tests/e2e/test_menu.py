@@ -362,6 +362,32 @@ class MenuInOnePage(SharedSessionTest):
             time.sleep(0.1)
 
 
+class PageBuiltBar(unittest.TestCase):
+    def test_a_page_bar_replaces_the_bar_in_the_open_window(self):
+        # The window exists before the page installs its bar: the bar it shows must change too.
+        with Session() as s:
+            s.eval_js(
+                "window.__chosen = null;"
+                "window.addEventListener('ondrel:menu-item', (e) => { window.__chosen = e.detail; });"
+                "return null;"
+            )
+            item = s.invoke("menu:new", {"kind": "MenuItem", "id": "say-hello", "text": "인사", "accelerator": "CmdOrCtrl+Shift+H"})
+            copy = s.invoke("menu:new", {"kind": "Predefined", "item": "Copy"})
+            submenu = s.invoke("menu:new", {"kind": "Submenu", "text": "페이지", "items": [item[0], copy[0]]})
+            menu = s.invoke("menu:new", {"kind": "Menu", "items": [submenu[0]]})
+            self.assertIsNone(s.invoke("menu:set_as_app_menu", {"rid": menu[0]}))
+            bar = Bus(s).bar()
+            self.assertEqual(
+                [(label, [[(l, a) for l, a, _ in section] for section in sections]) for label, sections in bar],
+                [("페이지", [[("인사", "<Primary><Shift>h"), ("복사", None)]])],
+            )
+            main = s.window_id()
+            s.xdotool("mousemove", "--window", main, 20, 12, "click", 1)  # "페이지"
+            s.wait_for_window(pid=s.app.pid, exclude=(main,), timeout=5)
+            s.xdotool("key", "Down", "Return")
+            self.assertEqual(s.wait_js("return window.__chosen;", "say-hello"), "say-hello")
+
+
 class MenuEndsTheApp(unittest.TestCase):
     def test_site_opens_the_base_address_and_quit_ends_with_status_0(self):
         with Session(env={"ONDREL_APP_URL": "http://localhost:3000/"}) as s:

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "commands/pending_file.h"
-#include "menu/page_dispatch.h"
 #include "tests/unit/fake_app.h"
 
 namespace ondrel::commands {
@@ -60,7 +59,10 @@ TEST_F(PendingFileTest, StoresTheFirstLocalPathAndAnnouncesItOnce) {
     handle_opened_documents(app, c.urls);
     EXPECT_EQ(take_pending_file(*pending), c.stored);
     if (c.stored)
-      EXPECT_EQ(window->scripts, std::vector{menu::page_event_script("open-pending")});
+      EXPECT_EQ(
+          window->scripts,
+          std::vector<std::string>{
+              R"(window.dispatchEvent(new CustomEvent("ondrel:menu", {detail: "open-pending"}));)"});
     else
       EXPECT_TRUE(window->scripts.empty());
   }

@@ -128,5 +128,29 @@ TEST_F(PageMenus, DefaultMenuHasKoreanSubmenus) {
   EXPECT_EQ(std::count(items.begin(), items.end(), '['), 5) << items;  // the list and 4 submenus
 }
 
+TEST_F(PageMenus, TreeBecomesTheOneMenuModel) {
+  ok("menu:new", R"({"kind":"Check","id":"wrap","text":"줄 바꿈","checked":true})");
+  ok("menu:new", R"({"kind":"Predefined","item":"Separator"})");
+  ok("menu:new", R"({"kind":"Predefined","item":"Copy","accelerator":"CmdOrCtrl+Shift+C"})");
+  ok("menu:new", R"({"kind":"Submenu","text":"보기","items":[1,2,3]})");
+  ok("menu:new", R"({"kind":"Menu","items":[4]})");
+  ok("menu:set_as_app_menu", R"({"rid":5})");
+  auto entries = menu_entries(*presenter->installed);
+  ASSERT_EQ(entries.size(), 1u);
+  const auto& sub = std::get<Submenu>(entries[0]);
+  EXPECT_EQ(sub.label, "보기");
+  ASSERT_EQ(sub.entries.size(), 3u);
+  const auto& check = std::get<CommandItem>(sub.entries[0]);
+  EXPECT_EQ(check.id, "1");  // the rid: page ids need not be unique
+  EXPECT_EQ(check.checked, std::optional<bool>(true));
+  EXPECT_TRUE(std::holds_alternative<Separator>(sub.entries[1]));
+  const auto& copy = std::get<RoleItem>(sub.entries[2]);
+  EXPECT_EQ(copy.role, MenuRole::kCopy);
+  EXPECT_EQ(copy.label, "복사");  // the role table's label
+  EXPECT_EQ(copy.shortcut, std::optional<std::string>("CmdOrCtrl+Shift+C"));
+  EXPECT_EQ(copy.id, "3");
+  EXPECT_EQ(copy.window, "main");  // acts on the page's own window
+}
+
 }  // namespace
 }  // namespace ondrel::shell

@@ -8,7 +8,7 @@ namespace ondrel::shell::gtk {
 
 std::unique_ptr<FacilityDispatcher> make_gtk_facilities(App& app, const Config& config,
                                                         WindowLookup windows,
-                                                        GtkApplication* application) {
+                                                        MenuActions& menu_actions) {
   auto dispatcher = std::make_unique<FacilityDispatcher>(app, config);
   add_common_operations(*dispatcher);
   add_window_operations(*dispatcher, windows);
@@ -16,7 +16,7 @@ std::unique_ptr<FacilityDispatcher> make_gtk_facilities(App& app, const Config& 
   add_message_dialog_operation(*dispatcher, windows);
   add_reveal_operation(*dispatcher);
   add_image_operations(*dispatcher);
-  auto menus = std::make_shared<GtkMenuPresenter>(application, app, windows);
+  auto menus = std::make_shared<GtkMenuPresenter>(menu_actions, app, windows);
   add_menu_operations(*dispatcher, menus);
   add_tray_operations(*dispatcher, menus);
   return dispatcher;

@@ -24,9 +24,10 @@ struct WindowLookup {
 // The facility dispatcher with every operation of this back end: the common
 // ones and those that need GTK (windows, web views, message dialogs,
 // revealing files, images, menus and tray icons).
+class MenuActions;
 std::unique_ptr<FacilityDispatcher> make_gtk_facilities(App& app, const Config& config,
                                                         WindowLookup windows,
-                                                        GtkApplication* application);
+                                                        MenuActions& menu_actions);
 
 void add_window_operations(FacilityDispatcher& d, const WindowLookup& windows);
 void add_webview_operations(FacilityDispatcher& d, const WindowLookup& windows);

@@ -2,26 +2,12 @@
 
 #include <memory>
 
-#include "shell/gtk/accelerator_gtk.h"
-#include "shell/gtk/facilities/image_resource.h"
-#include "shell/gtk/gobject_ptr.h"
-#include "shell/gtk/page_editing.h"
-
 namespace ondrel::shell::gtk {
 namespace {
 
-constexpr char kActionPrefix[] = "page-";
-
-// What an action's handler needs; freed with the action's signal handler.
-struct ActionData {
-  std::weak_ptr<MenuNode> node;
-  GtkMenuPresenter* presenter;
-};
-
-void on_activate(GSimpleAction* action, GVariant*, gpointer data) {
-  auto* info = static_cast<ActionData*>(data);
-  if (auto node = info->node.lock()) info->presenter->activate(*node, action);
-}
+constexpr char kPrefix[] = "page";
+constexpr char kBarGroup[] = "page-bar";
+constexpr char kPopupGroup[] = "page-popup";
 
 gboolean destroy_menu(gpointer menu) {
   gtk_widget_destroy(GTK_WIDGET(menu));
@@ -35,32 +21,48 @@ void on_popup_closed(GtkMenuShell* shell, gpointer) {
 
 }  // namespace
 
-GtkMenuPresenter::GtkMenuPresenter(GtkApplication* app, App& shell, WindowLookup windows)
-    : app_(app), shell_(shell), windows_(std::move(windows)) {}
+GtkMenuPresenter::GtkMenuPresenter(MenuActions& actions, App& shell, WindowLookup windows)
+    : actions_(actions), shell_(shell), windows_(std::move(windows)) {
+  auto targets = std::make_shared<MenuTargets>();
+  targets->prefix = kPrefix;
+  targets->command = [this](const std::string& rid, GSimpleAction* action) {
+    activate(rid, action);
+  };
+  targets->window = [lookup = windows_.find](const std::string& label) -> GtkWindow* {
+    auto window = lookup(label);
+    return window ? window->gtk_window() : nullptr;
+  };
+  targets->quit = [&shell] { shell.quit(); };
+  targets_ = std::move(targets);
+}
 
 GtkMenuPresenter::~GtkMenuPresenter() {
-  remove_actions(installed_actions_);
-  remove_actions(popup_actions_);
+  actions_.remove(kBarGroup);
+  actions_.remove(kPopupGroup);
 }
 
 Status GtkMenuPresenter::install(std::shared_ptr<MenuNode> root) {
+  track(*root);
+  auto built = build_menu_bar(actions_.application(), menu_entries(*root), targets_);
+  if (!built.ok()) return Status::failure(built.message());
   installed_ = std::move(root);
-  rebuild();
+  install_menu_bar(actions_, kBarGroup, std::move(built.value()));
   return Status::success();
 }
 
 Status GtkMenuPresenter::popup(std::shared_ptr<MenuNode> root, const std::string& label) {
   auto window = windows_.find(label);
   if (!window || !window->web_view()) return Status::failure("window \"" + label + "\" not found");
-  remove_actions(popup_actions_);
-  GObjectPtr<GMenu> model(build(*root, popup_actions_));
-  GtkWidget* menu = gtk_menu_new_from_model(G_MENU_MODEL(model.get()));
-  gtk_menu_attach_to_widget(GTK_MENU(menu), GTK_WIDGET(window->web_view()), nullptr);
-  g_signal_connect(menu, "deactivate", G_CALLBACK(on_popup_closed), nullptr);
-  // A page call carries no input event, so the pointer is looked up here.
   GtkWidget* view = GTK_WIDGET(window->web_view());
   GdkWindow* area = gtk_widget_get_window(view);
   if (!area) return Status::failure("window \"" + label + "\" is not shown");
+  auto built = build(*root);
+  if (!built.ok()) return Status::failure(built.message());
+  actions_.replace(kPopupGroup, std::move(built.value().actions));
+  GtkWidget* menu = gtk_menu_new_from_model(G_MENU_MODEL(built.value().model.get()));
+  gtk_menu_attach_to_widget(GTK_MENU(menu), view, nullptr);
+  g_signal_connect(menu, "deactivate", G_CALLBACK(on_popup_closed), nullptr);
+  // A page call carries no input event, so the pointer is looked up here.
   GdkRectangle at{0, 0, 1, 1};
   GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(view));
   GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
@@ -78,18 +80,21 @@ Status GtkMenuPresenter::popup(std::shared_ptr<MenuNode> root, const std::string
 }
 
 void GtkMenuPresenter::changed() {
-  if (installed_) rebuild();
+  if (installed_) (void)install(installed_);
   auto listeners = change_listeners_;
   for (auto& listener : listeners) listener();
 }
 
-GtkWidget* GtkMenuPresenter::build_gtk_menu(const MenuNode& root,
-                                            std::vector<std::string>& actions) {
-  remove_actions(actions);
-  GObjectPtr<GMenu> model(build(root, actions));
-  GtkWidget* menu = gtk_menu_new_from_model(G_MENU_MODEL(model.get()));
+GtkWidget* GtkMenuPresenter::build_gtk_menu(const MenuNode& root, const std::string& group) {
+  auto built = build(root);
+  if (!built.ok()) {
+    actions_.remove(group);
+    return gtk_menu_new();
+  }
+  actions_.replace(group, std::move(built.value().actions));
+  GtkWidget* menu = gtk_menu_new_from_model(G_MENU_MODEL(built.value().model.get()));
   // Outside the windows "app." actions are found only through this.
-  gtk_widget_insert_action_group(menu, "app", G_ACTION_GROUP(app_));
+  gtk_widget_insert_action_group(menu, "app", G_ACTION_GROUP(actions_.application()));
   return menu;
 }
 
@@ -97,117 +102,30 @@ void GtkMenuPresenter::add_change_listener(std::function<void()> listener) {
   change_listeners_.push_back(std::move(listener));
 }
 
-void GtkMenuPresenter::activate(MenuNode& node, GSimpleAction* action) {
-  if (node.kind == MenuKind::kPredefined) return perform(node);
-  activate_menu_node(shell_, node);
-  if (node.kind == MenuKind::kCheck)
-    g_simple_action_set_state(action, g_variant_new_boolean(node.checked));
+Result<BuiltMenu> GtkMenuPresenter::build(const MenuNode& root) {
+  track(root);
+  return build_menu(actions_.application(), menu_entries(root), targets_);
 }
 
-void GtkMenuPresenter::rebuild() {
-  remove_actions(installed_actions_);
-  GObjectPtr<GMenu> model(build(*installed_, installed_actions_));
-  gtk_application_set_menubar(app_, G_MENU_MODEL(model.get()));
+void GtkMenuPresenter::track(const MenuNode& root) {
+  std::erase_if(shown_, [](const auto& entry) { return entry.second.expired(); });
+  remember(root);
 }
 
-void GtkMenuPresenter::remove_actions(std::vector<std::string>& names) {
-  const char* none[] = {nullptr};
-  for (const auto& name : names) {
-    g_action_map_remove_action(G_ACTION_MAP(app_), name.c_str());
-    gtk_application_set_accels_for_action(app_, ("app." + name).c_str(), none);
+void GtkMenuPresenter::remember(const MenuNode& container) {
+  for (const auto& node : container.items) {
+    shown_[std::to_string(node->rid)] = node;
+    remember(*node);
   }
-  names.clear();
 }
 
-// A GMenu of the node's items; separators split it into sections.
-GMenu* GtkMenuPresenter::build(const MenuNode& container, std::vector<std::string>& actions) {
-  GMenu* menu = g_menu_new();
-  GObjectPtr<GMenu> section(g_menu_new());
-  auto flush = [&] {
-    if (g_menu_model_get_n_items(G_MENU_MODEL(section.get())) > 0)
-      g_menu_append_section(menu, nullptr, G_MENU_MODEL(section.get()));
-    section = GObjectPtr<GMenu>(g_menu_new());
-  };
-  for (const auto& item : container.items) {
-    if (item->kind == MenuKind::kPredefined && item->predefined == PredefinedItem::kSeparator) {
-      flush();
-    } else if (item->kind == MenuKind::kSubmenu) {
-      GObjectPtr<GMenu> sub(build(*item, actions));
-      g_menu_append_submenu(section.get(), item->text.c_str(), G_MENU_MODEL(sub.get()));
-    } else {
-      append_item(section.get(), item, actions);
-    }
-  }
-  flush();
-  return menu;
-}
-
-void GtkMenuPresenter::append_item(GMenu* section, const std::shared_ptr<MenuNode>& node,
-                                   std::vector<std::string>& actions) {
-  std::string name = kActionPrefix + std::to_string(node->rid);
-  GObjectPtr<GSimpleAction> action(
-      node->kind == MenuKind::kCheck
-          ? g_simple_action_new_stateful(name.c_str(), nullptr,
-                                         g_variant_new_boolean(node->checked))
-          : g_simple_action_new(name.c_str(), nullptr));
-  g_simple_action_set_enabled(action.get(), node->enabled);
-  g_signal_connect_data(
-      action.get(), "activate", G_CALLBACK(on_activate), new ActionData{node, this},
-      [](gpointer data, GClosure*) { delete static_cast<ActionData*>(data); }, GConnectFlags(0));
-  g_action_map_add_action(G_ACTION_MAP(app_), G_ACTION(action.get()));
-  actions.push_back(name);
-
-  std::string detailed = "app." + name;
-  GObjectPtr<GMenuItem> item(g_menu_item_new(node->text.c_str(), detailed.c_str()));
-  if (auto image = std::dynamic_pointer_cast<ImageResource>(node->icon)) {
-    GObjectPtr<GdkPixbuf> pixbuf(image->to_pixbuf());
-    if (pixbuf) g_menu_item_set_icon(item.get(), G_ICON(pixbuf.get()));
-  }
-  g_menu_append_item(section, item.get());
-  if (!node->accelerator) return;
-  auto parsed = parse_accelerator(*node->accelerator);
-  if (!parsed.ok()) return;
-  auto accels = gtk_accelerators(parsed.value());
-  std::vector<const char*> list;
-  for (const auto& accel : accels) list.push_back(accel.c_str());
-  list.push_back(nullptr);
-  gtk_application_set_accels_for_action(app_, detailed.c_str(), list.data());
-}
-
-void GtkMenuPresenter::perform(const MenuNode& node) {
-  if (node.predefined == PredefinedItem::kQuit) return shell_.quit();
-  auto window = windows_.find(node.owner);
-  if (!window || !window->gtk_window()) return;
-  GtkWindow* gtk = window->gtk_window();
-  WebKitWebView* view = window->web_view();
-  auto edit = [view](EditingRole role) { perform_editing_role(view, role); };
-  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(gtk));
-  const bool fullscreen = gdk && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_FULLSCREEN);
-  switch (node.predefined) {
-    case PredefinedItem::kUndo:
-      return edit(EditingRole::kUndo);
-    case PredefinedItem::kRedo:
-      return edit(EditingRole::kRedo);
-    case PredefinedItem::kCut:
-      return edit(EditingRole::kCut);
-    case PredefinedItem::kCopy:
-      return edit(EditingRole::kCopy);
-    case PredefinedItem::kPaste:
-      return edit(EditingRole::kPaste);
-    case PredefinedItem::kSelectAll:
-      return edit(EditingRole::kSelectAll);
-    case PredefinedItem::kMinimize:
-      return gtk_window_iconify(gtk);
-    case PredefinedItem::kMaximize:
-      return gtk_window_is_maximized(gtk) ? gtk_window_unmaximize(gtk) : gtk_window_maximize(gtk);
-    case PredefinedItem::kFullscreen:
-      return fullscreen ? gtk_window_unfullscreen(gtk) : gtk_window_fullscreen(gtk);
-    case PredefinedItem::kCloseWindow:
-      return gtk_window_close(gtk);
-    case PredefinedItem::kQuit:
-    case PredefinedItem::kSeparator:
-      return;
-  }
+void GtkMenuPresenter::activate(const std::string& rid, GSimpleAction* action) {
+  auto it = shown_.find(rid);
+  auto node = it != shown_.end() ? it->second.lock() : nullptr;
+  if (!node) return;
+  activate_menu_node(shell_, *node);
+  if (node->kind == MenuKind::kCheck)
+    g_simple_action_set_state(action, g_variant_new_boolean(node->checked));
 }
 
 }  // namespace ondrel::shell::gtk

@@ -3,20 +3,22 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "shell/facilities/page_menus.h"
 #include "shell/gtk/facilities/gtk_facilities.h"
+#include "shell/gtk/menu_gtk.h"
 
 namespace ondrel::shell::gtk {
 
-// Shows page menus with GMenu models whose items are application actions
-// named "page-<rid>".
+// Shows page menus through the one menu builder; their items are actions
+// named "page-<rid>" in the application's menu actions.
 class GtkMenuPresenter : public MenuPresenter {
  public:
-  GtkMenuPresenter(GtkApplication* app, App& shell, WindowLookup windows);
+  GtkMenuPresenter(MenuActions& actions, App& shell, WindowLookup windows);
   ~GtkMenuPresenter() override;
 
   Status install(std::shared_ptr<MenuNode> root) override;
@@ -24,26 +26,25 @@ class GtkMenuPresenter : public MenuPresenter {
   void changed() override;
 
   // A GtkMenu of `root` for use outside the windows (a tray icon's menu);
-  // `actions` holds the names of its actions, replaced on each call.
-  GtkWidget* build_gtk_menu(const MenuNode& root, std::vector<std::string>& actions);
-  void remove_actions(std::vector<std::string>& names);
+  // its actions are the group `group`, replaced on each call.
+  GtkWidget* build_gtk_menu(const MenuNode& root, const std::string& group);
+  void remove_group(const std::string& group) { actions_.remove(group); }
   // Runs after every change of a page menu (tray menus are built anew).
   void add_change_listener(std::function<void()> listener);
 
-  void activate(MenuNode& node, GSimpleAction* action);
-
  private:
-  void rebuild();
-  GMenu* build(const MenuNode& container, std::vector<std::string>& actions);
-  void append_item(GMenu* section, const std::shared_ptr<MenuNode>& node,
-                   std::vector<std::string>& actions);
-  void perform(const MenuNode& node);
+  Result<BuiltMenu> build(const MenuNode& root);
+  // Items are found by rid when chosen.
+  void track(const MenuNode& root);
+  void remember(const MenuNode& container);
+  void activate(const std::string& rid, GSimpleAction* action);
 
-  GtkApplication* app_;
+  MenuActions& actions_;
   App& shell_;
   WindowLookup windows_;
-  std::shared_ptr<MenuNode> installed_;  // the bar keeps its items
-  std::vector<std::string> installed_actions_, popup_actions_;
+  std::shared_ptr<const MenuTargets> targets_;
+  std::shared_ptr<MenuNode> installed_;                   // the bar keeps its items
+  std::map<std::string, std::weak_ptr<MenuNode>> shown_;  // by rid, of every menu built
   std::vector<std::function<void()>> change_listeners_;
 };
 

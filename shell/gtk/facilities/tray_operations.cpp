@@ -29,7 +29,7 @@ class TrayIcon : public Resource {
   }
   ~TrayIcon() override {
     app_indicator_set_status(indicator_.get(), APP_INDICATOR_STATUS_PASSIVE);
-    menus_->remove_actions(actions_);
+    menus_->remove_group(menu_group());
     if (!icon_file_.empty()) g_unlink(icon_file_.c_str());
   }
 
@@ -61,7 +61,8 @@ class TrayIcon : public Resource {
   }
 
   void rebuild_menu() {
-    GtkWidget* gtk_menu = menu_ ? menus_->build_gtk_menu(*menu_, actions_) : gtk_menu_new();
+    if (!menu_) menus_->remove_group(menu_group());
+    GtkWidget* gtk_menu = menu_ ? menus_->build_gtk_menu(*menu_, menu_group()) : gtk_menu_new();
     gtk_widget_show_all(gtk_menu);
     app_indicator_set_menu(indicator_.get(), GTK_MENU(gtk_menu));  // takes the floating ref
   }
@@ -80,6 +81,7 @@ class TrayIcon : public Resource {
   void set_temp_dir(std::string dir) { temp_dir_ = std::move(dir); }
 
  private:
+  std::string menu_group() const { return "tray:" + id_; }
   std::string id_hash() const {
     g_autofree char* hash = g_compute_checksum_for_string(G_CHECKSUM_SHA1, id_.c_str(), -1);
     return std::string(hash).substr(0, 12);
@@ -90,7 +92,6 @@ class TrayIcon : public Resource {
   std::shared_ptr<GtkMenuPresenter> menus_;
   GObjectPtr<AppIndicator> indicator_;
   std::shared_ptr<MenuNode> menu_;
-  std::vector<std::string> actions_;
   std::string title_, icon_file_;
   unsigned icons_ = 0;
 };
