@@ -1,7 +1,7 @@
 #include "commands/local_files.h"
 
-#include "commands/diagnostic.h"
 #include "commands/dialog_location.h"
+#include "core/diagnostic.h"
 #include "core/utf8.h"
 
 namespace ondrel::commands {
@@ -27,14 +27,14 @@ Result<std::optional<OpenedFile>> open_local_file(shell::App& app,
   if (!path) return OpenAnswer::failure(path.message());
 
   // Logged before reading, so a read that fails is logged too.
-  write_diagnostic("open_local_file", core::utf8_lossy(path.value()));
+  core::write_diagnostic("open_local_file", core::utf8_lossy(path.value()));
   auto file = load_opened_file(path.value());
   if (!file) return OpenAnswer::failure(file.message());
   return std::optional<OpenedFile>(std::move(file.value()));
 }
 
 Result<OpenedFile> read_local_file(const std::string& path) {
-  write_diagnostic("read_local_file", path);
+  core::write_diagnostic("read_local_file", path);
   return load_opened_file(path);
 }
 

@@ -17,6 +17,7 @@
 #include "core/json_writer.h"
 #include "core/large_buffer.h"
 #include "core/os_error.h"
+#include "core/read_limit.h"
 #include "core/unique_fd.h"
 #include "core/utf8.h"
 
@@ -25,7 +26,7 @@ namespace {
 
 using core::UniqueFd;
 
-constexpr std::uint64_t kReadLimit = 52'428'800;  // 50 MiB
+using core::kReadLimit;
 constexpr char kCannotOpen[] = "파일을 열 수 없습니다: ";
 constexpr char kNotAFile[] = "파일이 아닙니다.";
 constexpr char kTooLarge[] = "파일이 너무 큽니다. 최대 50MB까지 열 수 있습니다.";
@@ -40,36 +41,37 @@ Result<OpenedFile> fail(std::string message) {
 // enough to stay in the cache between the read and the encoding.
 constexpr std::size_t kReadChunk = 3 * 64 * 1024;
 
-// Fills `chunk` from `fd` as far as the file goes. Returns 0 or an errno.
-int read_chunk(int fd, std::span<std::uint8_t> chunk, std::size_t& filled) {
-  filled = 0;
+// Fills `chunk` from `fd` as far as the file goes; how many bytes it holds.
+core::OsResult<std::size_t> read_chunk(int fd, std::span<std::uint8_t> chunk) {
+  std::size_t filled = 0;
   while (filled < chunk.size()) {
     ssize_t n = ::read(fd, chunk.data() + filled, chunk.size() - filled);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
+    if (n < 0) return core::OsError::last();
     if (n == 0) break;
     filled += static_cast<std::size_t>(n);
   }
-  return 0;
+  return filled;
 }
 
 // Reads `fd` to its end into `file` as Base64, encoding each chunk as it
 // arrives, so the raw bytes of the whole file are never held next to their
 // text. `expected` and `room` size the text's buffer; a file that has grown
-// since is read to its end all the same. Returns 0 or an errno.
-int read_as_base64(int fd, std::uint64_t expected, std::size_t room, OpenedFile& file) {
+// since is read to its end all the same.
+core::OsStatus read_as_base64(int fd, std::uint64_t expected, std::size_t room, OpenedFile& file) {
   std::string& text = file.base64;
   text.reserve(core::base64_encoded_size(expected) + room);
   core::prefer_huge_pages(text.data(), text.capacity());
   std::vector<std::uint8_t> chunk(kReadChunk);
   for (;;) {
-    std::size_t filled = 0;
-    if (int err = read_chunk(fd, chunk, filled)) return err;
+    auto read = read_chunk(fd, chunk);
+    if (!read) return read.error();
+    const std::size_t filled = read.value();
     const std::size_t at = text.size();
     text.resize(at + core::base64_encoded_size(filled));
     core::base64_encode_into(std::span(chunk.data(), filled), text.data() + at);
     file.size += filled;
-    if (filled < chunk.size()) return 0;  // the end of the file
+    if (filled < chunk.size()) return {};  // the end of the file
   }
 }
 
@@ -140,9 +142,10 @@ Result<OpenedFile> load_opened_file(const std::string& path) {
   file.name = core::utf8_lossy(final_component(path));
   // The text's buffer has room for the rest of the answer, so that
   // to_json(OpenedFile&&) makes the answer without a second copy.
-  if (int err = read_as_base64(fd.get(), static_cast<std::uint64_t>(meta.st_size),
-                               json_room(file.name.size()), file))
-    return fail(kCannotRead + core::os_error_text(err));
+  if (auto read = read_as_base64(fd.get(), static_cast<std::uint64_t>(meta.st_size),
+                                 json_room(file.name.size()), file);
+      !read)
+    return fail(kCannotRead + read.error().text());
   return file;
 }
 

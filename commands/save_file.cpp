@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "commands/atomic_write.h"
-#include "commands/diagnostic.h"
 #include "commands/dialog_location.h"
 #include "core/base64.h"
+#include "core/diagnostic.h"
 #include "core/utf8.h"
 
 namespace ondrel::commands {
@@ -37,7 +37,7 @@ Result<std::optional<std::string>> save_local_file(shell::App& app, const std::s
   if (!written) return SaveAnswer::failure("파일을 저장할 수 없습니다: " + written.message());
 
   std::string shown = core::utf8_lossy(path.value());
-  write_diagnostic("save_local_file", shown);
+  core::write_diagnostic("save_local_file", shown);
   return std::optional<std::string>(std::move(shown));
 }
 

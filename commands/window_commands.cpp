@@ -1,11 +1,11 @@
 #include "commands/window_commands.h"
 
-#include <cstdio>
 #include <string_view>
 
 #include "commands/external_url.h"
 #include "config/app_url.h"
 #include "config/build_config.h"
+#include "core/diagnostic.h"
 #include "core/json_writer.h"
 #include "core/utf8.h"
 #include "page/page_calls.h"
@@ -17,13 +17,6 @@ constexpr char kWindowMissing[] = "window_missing";
 constexpr char kRefusedUrl[] = "허용되지 않는 주소입니다: ";
 constexpr std::string_view kCookieName = "better-auth.session_token";
 constexpr std::string_view kCookieAttributes = "; Path=/; SameSite=Lax; Max-Age=2592000";
-
-// One diagnostic line on standard error, written in one piece.
-void log_line(std::string_view text) {
-  std::string line = "[ondrel] ";
-  line.append(text).push_back('\n');
-  std::fwrite(line.data(), 1, line.size(), stderr);
-}
 
 // The title as text a window system takes whole: invalid UTF-8 and NUL
 // (which ends a C string, and with it the title and its suffix) become
@@ -74,13 +67,13 @@ Status set_window_title(shell::App& app, const std::string& title) {
 }
 
 Status open_external(shell::App& app, const std::string& url) {
-  log_line("open_external requested: " + url);
+  core::write_diagnostic("open_external requested: " + url);
   Status status =
       is_launchable_url(url) ? app.opener().open_url(url) : Status::failure(kRefusedUrl + url);
   if (status.ok())
-    log_line("open_external ok");
+    core::write_diagnostic("open_external ok");
   else
-    log_line("open_external failed: " + status.message());
+    core::write_diagnostic("open_external failed: " + status.message());
   return status;
 }
 

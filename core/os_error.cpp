@@ -1,5 +1,6 @@
 #include "core/os_error.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace ondrel::core {
@@ -25,5 +26,7 @@ std::string os_error_text(int errnum) {
   out += " (os error " + std::to_string(errnum) + ")";
   return out;
 }
+
+OsError OsError::last() { return OsError(errno); }
 
 }  // namespace ondrel::core

@@ -9,6 +9,7 @@
 
 #include "core/file_replacement.h"
 #include "core/os_error.h"
+#include "core/temp_file.h"
 
 namespace ondrel::shell {
 namespace {
@@ -21,7 +22,7 @@ Result<DownloadTarget> DownloadTarget::prepare(const std::string& chosen) {
   using R = Result<DownloadTarget>;
   if (chosen.find('\0') != std::string::npos) return R::failure(core::os_error_text(EINVAL));
   auto resolved = core::resolve_final_links(chosen);
-  if (!resolved) return R::failure(resolved.message());
+  if (!resolved) return R::failure(resolved.error().text());
   const std::string& target = resolved.value();
 
   struct stat old;
@@ -33,10 +34,9 @@ Result<DownloadTarget> DownloadTarget::prepare(const std::string& chosen) {
   if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
     return R::failure(core::os_error_text(errno));
 
-  core::TempFile temp;
-  if (int err = core::name_temp_beside(target, exists ? 0600 : 0666, "", temp))
-    return R::failure(core::os_error_text(err));
-  return DownloadTarget(target, std::move(temp.path));
+  auto temp = core::create_named_temp_beside(target, exists ? 0600 : 0666);
+  if (!temp) return R::failure(temp.error().text());
+  return DownloadTarget(target, std::move(temp.value().path));
 }
 
 DownloadTarget::DownloadTarget(std::string target, std::string temp)
@@ -64,15 +64,15 @@ Status DownloadTarget::commit() {
     discard();
     return failed;
   }
-  Status done = core::sync_file(fd.get());
+  core::OsStatus done = core::sync_file(fd.get());
   struct stat old;
   if (done && ::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode))
     done = core::copy_attributes(fd.get(), old);
   fd.reset();
-  if (done && ::rename(temp_.c_str(), target_.c_str()) != 0) done = os_failure(errno);
+  if (done && ::rename(temp_.c_str(), target_.c_str()) != 0) done = core::OsError::last();
   if (!done) {
     discard();
-    return done;
+    return done.status();
   }
   temp_.clear();
   core::sync_directory(core::directory_of(target_));

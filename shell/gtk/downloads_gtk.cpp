@@ -2,10 +2,10 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <memory>
 #include <optional>
 
+#include "core/diagnostic.h"
 #include "core/utf8.h"
 #include "shell/download_messages.h"
 #include "shell/download_target.h"
@@ -46,8 +46,8 @@ class Download : public std::enable_shared_from_this<Download> {
     if (quiet_ ||
         g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER))
       return;
-    std::fprintf(stderr, "[ondrel] download failed: %s: %s\n", core::utf8_lossy(name_).c_str(),
-                 error ? error->message : "");
+    core::write_diagnostic("download failed: " + core::utf8_lossy(name_),
+                           error ? error->message : "");
     notify(download_failure_notice(name_, problem_of(error)));
   }
 
@@ -58,8 +58,7 @@ class Download : public std::enable_shared_from_this<Download> {
         notify(download_failure_notice(name_, DownloadProblem::kDestination,
                                        kCannotSave + done.message()));
       else
-        std::fprintf(stderr, "[ondrel] download: %s\n",
-                     core::utf8_lossy(target_->target()).c_str());
+        core::write_diagnostic("download", core::utf8_lossy(target_->target()));
     }
     target_.reset();
     held_ = {};  // the engine may let the download go now

@@ -1,8 +1,8 @@
 #include "shell/gtk/gtk_shell.h"
 
-#include <cstdio>
 #include <string_view>
 
+#include "core/diagnostic.h"
 #include "shell/facilities/call_routing.h"
 #include "shell/gtk/accessibility.h"
 #include "shell/gtk/bridge.h"
@@ -23,8 +23,6 @@
 namespace ondrel::shell::gtk {
 
 namespace {
-
-void log_line(const std::string& text) { std::fprintf(stderr, "[ondrel] %s\n", text.c_str()); }
 
 GdkPixbuf* pixbuf_from(const Icon& icon) {
   if (icon.rgba.size() != static_cast<size_t>(icon.width) * icon.height * 4 || icon.width == 0)
@@ -86,7 +84,8 @@ int GtkShell::run(RunCallback callback) {
   g_autoptr(GError) error = nullptr;
   bool remote = false;
   if (!g_application_register(app, nullptr, &error))
-    log_line(std::string("running without single-instance support: ") + error->message);
+    core::write_diagnostic(std::string("running without single-instance support: ") +
+                           error->message);
   else
     remote = g_application_get_is_remote(app);
   // A second launch hands its documents to the running instance (as "open",
@@ -118,7 +117,7 @@ void GtkShell::on_activate(GApplication*, gpointer data) {
     if (!status.ok()) {
       // The set-up step decides how a failure ends the process; if it
       // returns, stop the loop with a failure status.
-      log_line("set-up failed: " + status.message());
+      core::write_diagnostic("set-up failed: " + status.message());
       g_application_quit(G_APPLICATION(self->app_.get()));
       return;
     }
