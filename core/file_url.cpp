@@ -5,13 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "core/glib_ptr.h"
+
 namespace ondrel::core {
 namespace {
-
-struct UriUnref {
-  void operator()(GUri* uri) const { g_uri_unref(uri); }
-};
-using UriPtr = std::unique_ptr<GUri, UriUnref>;
 
 bool host_is_local(const char* host) {
   return host == nullptr || *host == '\0' || g_ascii_strcasecmp(host, "localhost") == 0;

@@ -119,4 +119,63 @@ std::string script_string_literal(std::string_view utf8) {
   return out;
 }
 
+void JsonWriter::before_value() {
+  if (!first_) out_.push_back(',');
+  first_ = false;
+}
+
+JsonWriter& JsonWriter::begin_object() {
+  before_value();
+  out_.push_back('{');
+  first_ = true;
+  return *this;
+}
+
+JsonWriter& JsonWriter::end_object() {
+  out_.push_back('}');
+  first_ = false;
+  return *this;
+}
+
+JsonWriter& JsonWriter::begin_array() {
+  before_value();
+  out_.push_back('[');
+  first_ = true;
+  return *this;
+}
+
+JsonWriter& JsonWriter::end_array() {
+  out_.push_back(']');
+  first_ = false;
+  return *this;
+}
+
+JsonWriter& JsonWriter::key(std::string_view utf8) {
+  before_value();
+  append_json_string(out_, utf8);
+  out_.push_back(':');
+  first_ = true;
+  return *this;
+}
+
+JsonWriter& JsonWriter::string(std::string_view utf8) {
+  before_value();
+  append_json_string(out_, utf8);
+  return *this;
+}
+
+JsonWriter& JsonWriter::integer(long long value) { return raw(std::to_string(value)); }
+
+JsonWriter& JsonWriter::boolean(bool value) { return raw(json_bool(value)); }
+
+JsonWriter& JsonWriter::null() { return raw("null"); }
+
+JsonWriter& JsonWriter::raw(std::string_view json) {
+  before_value();
+  out_.append(json);
+  return *this;
+}
+
+std::string json_bool(bool value) { return value ? "true" : "false"; }
+
 }  // namespace ondrel::core

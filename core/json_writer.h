@@ -15,4 +15,31 @@ std::string json_string(std::string_view utf8);
 // inside a script without ending a line there.
 std::string script_string_literal(std::string_view utf8);
 
+// Writes one JSON value from its parts and places the commas itself:
+//   JsonWriter().begin_object().key("x").integer(1).end_object().take()
+// gives {"x":1}. Nothing between the tokens (no spaces); strings as
+// append_json_string writes them.
+class JsonWriter {
+ public:
+  JsonWriter& begin_object();
+  JsonWriter& end_object();
+  JsonWriter& begin_array();
+  JsonWriter& end_array();
+  JsonWriter& key(std::string_view utf8);
+  JsonWriter& string(std::string_view utf8);
+  JsonWriter& integer(long long value);
+  JsonWriter& boolean(bool value);
+  JsonWriter& null();
+  // A value that is JSON text already.
+  JsonWriter& raw(std::string_view json);
+  std::string take() { return std::move(out_); }
+
+ private:
+  void before_value();
+  std::string out_;
+  bool first_ = true;  // nothing written yet at this level, or a key just written
+};
+
+std::string json_bool(bool value);
+
 }  // namespace ondrel::core

@@ -4,20 +4,12 @@
 
 #include <memory>
 
+#include "core/glib_ptr.h"
+
 namespace ondrel::core {
 namespace {
 
-struct UriUnref {
-  void operator()(GUri* uri) const { g_uri_unref(uri); }
-};
-using UriPtr = std::unique_ptr<GUri, UriUnref>;
-
-struct GFreeDeleter {
-  void operator()(char* p) const { g_free(p); }
-};
-using GCharPtr = std::unique_ptr<char, GFreeDeleter>;
-
-std::string lower(const char* s) { return GCharPtr(g_ascii_strdown(s, -1)).get(); }
+std::string lower(const char* s) { return CharPtr(g_ascii_strdown(s, -1)).get(); }
 
 int default_port(std::string_view scheme) {
   if (scheme == "http" || scheme == "ws") return 80;

@@ -1,6 +1,3 @@
-#include <cmath>
-#include <cstdio>
-
 #include "shell/facilities/operations.h"
 
 namespace ondrel::shell {
@@ -26,17 +23,6 @@ void answer(CommandCall& call, const Status& status) {
     call.reply.resolve("null");
   else
     call.reply.reject(status.message());
-}
-
-std::string json_bool(bool value) { return value ? "true" : "false"; }
-
-std::string json_number(double value) {
-  if (!std::isfinite(value)) return "null";
-  if (value == std::floor(value) && std::fabs(value) < 9007199254740992.0)
-    return std::to_string(static_cast<long long>(value));
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.17g", value);
-  return buf;
 }
 
 }  // namespace ondrel::shell

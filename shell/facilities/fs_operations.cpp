@@ -1,19 +1,24 @@
 // fs:* — reading, listing and creating directories inside the application's
 // own directories. Every path goes through the file-system scope first, and
 // the operation then works on the canonical path the scope admitted.
-#include <dirent.h>
 #include <fcntl.h>
+#include <glib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
-#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <span>
 
 #include "core/base64.h"
+#include "core/glib_ptr.h"
 #include "core/json_writer.h"
 #include "core/os_error.h"
+#include "core/read_limit.h"
+#include "core/unique_fd.h"
 #include "core/utf8.h"
 #include "shell/facilities/facility_args.h"
 #include "shell/facilities/operations.h"
@@ -21,24 +26,13 @@
 namespace ondrel::shell {
 namespace {
 
-constexpr off_t kReadLimit = 52'428'800;  // 50 MiB, as for the application's own reader
-
-struct FdCloser {
-  int fd;
-  ~FdCloser() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-struct DirCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
-};
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 std::string failed(std::string_view what, const std::string& path, int error) {
   return "failed to " + std::string(what) + " " + core::utf8_lossy(path) + ": " +
          core::os_error_text(error);
+}
+
+std::string too_large(const std::string& path) {
+  return "failed to read " + core::utf8_lossy(path) + ": larger than 50 MiB";
 }
 
 // The canonical path of the call's "path" argument when the scope admits it.
@@ -48,60 +42,90 @@ Result<std::string> scoped_path(FacilityContext& c, CommandCall& call) {
   return allowed_path(c.config.permissions, call.name, path.value());
 }
 
-Result<std::string> read_whole_file(const std::string& path) {
-  using R = Result<std::string>;
-  FdCloser file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (file.fd < 0) return R::failure(failed("open", path, errno));
-  struct stat info {};
-  if (::fstat(file.fd, &info) != 0) return R::failure(failed("read", path, errno));
-  if (!S_ISREG(info.st_mode)) return R::failure(failed("read", path, EISDIR));
-  if (info.st_size > kReadLimit)
-    return R::failure("failed to read " + core::utf8_lossy(path) + ": larger than 50 MiB");
-  std::string content;
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(file.fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return R::failure(failed("read", path, errno));
-    if (n == 0) return R(std::move(content));
-    if (content.size() + static_cast<size_t>(n) > static_cast<size_t>(kReadLimit))
-      return R::failure("failed to read " + core::utf8_lossy(path) + ": larger than 50 MiB");
-    content.append(buffer, static_cast<size_t>(n));
+// The errno behind a GFileError, for the same text as the system's own
+// failures; GLib keeps only the kind.
+int errno_of(const GError* error) {
+  static const std::pair<GFileError, int> kCodes[] = {
+      {G_FILE_ERROR_ACCES, EACCES}, {G_FILE_ERROR_NOENT, ENOENT},
+      {G_FILE_ERROR_ISDIR, EISDIR}, {G_FILE_ERROR_NOTDIR, ENOTDIR},
+      {G_FILE_ERROR_LOOP, ELOOP},   {G_FILE_ERROR_NAMETOOLONG, ENAMETOOLONG},
+      {G_FILE_ERROR_NOMEM, ENOMEM}, {G_FILE_ERROR_MFILE, EMFILE},
+      {G_FILE_ERROR_NFILE, ENFILE}, {G_FILE_ERROR_PERM, EPERM},
+      {G_FILE_ERROR_INTR, EINTR},   {G_FILE_ERROR_NXIO, ENXIO},
+      {G_FILE_ERROR_NODEV, ENODEV}, {G_FILE_ERROR_FAULT, EFAULT},
+      {G_FILE_ERROR_INVAL, EINVAL}, {G_FILE_ERROR_AGAIN, EAGAIN},
+  };
+  if (error->domain == G_FILE_ERROR)
+    for (const auto& [code, number] : kCodes)
+      if (error->code == code) return number;
+  return EIO;
+}
+
+// A whole file's bytes as GLib read them.
+struct FileContent {
+  core::CharPtr data;
+  gsize size = 0;
+  std::span<const std::uint8_t> bytes() const {
+    return {reinterpret_cast<const std::uint8_t*>(data.get()), size};
   }
+  std::string_view text() const { return {data.get(), size}; }
+};
+
+// Reads a regular file of at most 50 MiB whole. The size is checked before
+// anything is read, and again after, for a file that grew meanwhile.
+Result<FileContent> read_whole_file(const std::string& path) {
+  using R = Result<FileContent>;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return R::failure(failed("open", path, errno));
+  if (!S_ISREG(info.st_mode)) return R::failure(failed("read", path, EISDIR));
+  if (static_cast<std::uint64_t>(info.st_size) > core::kReadLimit)
+    return R::failure(too_large(path));
+  FileContent content;
+  gchar* data = nullptr;
+  core::ErrorSlot error;
+  if (!g_file_get_contents(path.c_str(), &data, &content.size, error.out()))
+    return R::failure(failed("open", path, errno_of(error.get())));
+  content.data.reset(data);
+  if (content.size > core::kReadLimit) return R::failure(too_large(path));
+  return R(std::move(content));
 }
 
 Result<std::string> list_directory(const std::string& path) {
   using R = Result<std::string>;
-  std::unique_ptr<DIR, DirCloser> dir(::opendir(path.c_str()));
-  if (!dir) return R::failure(failed("read the directory", path, errno));
+  core::ErrorSlot error;
+  core::DirPtr dir(g_dir_open(path.c_str(), 0, error.out()));
+  if (!dir) return R::failure(failed("read the directory", path, errno_of(error.get())));
   struct Entry {
     std::string name;
     mode_t link_mode, mode;
   };
   std::vector<Entry> entries;
-  errno = 0;
-  while (dirent* entry = ::readdir(dir.get())) {
-    std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
+  // GDir leaves out "." and "..".
+  while (const char* name = g_dir_read_name(dir.get())) {
+    const std::string entry = path + "/" + name;
     struct stat link_info {
     }, info{};
-    if (::fstatat(::dirfd(dir.get()), name.c_str(), &link_info, AT_SYMLINK_NOFOLLOW) != 0)
-      continue;  // gone since it was listed
-    if (::fstatat(::dirfd(dir.get()), name.c_str(), &info, 0) != 0) info = link_info;
-    entries.push_back({std::move(name), link_info.st_mode, info.st_mode});
+    if (::lstat(entry.c_str(), &link_info) != 0) continue;  // gone since it was listed
+    if (::stat(entry.c_str(), &info) != 0) info = link_info;
+    entries.push_back({name, link_info.st_mode, info.st_mode});
   }
-  if (errno != 0) return R::failure(failed("read the directory", path, errno));
   std::sort(entries.begin(), entries.end(),
             [](const Entry& a, const Entry& b) { return a.name < b.name; });
-  std::string json = "[";
+  core::JsonWriter json;
+  json.begin_array();
   for (const auto& e : entries) {
-    if (json.size() > 1) json += ',';
-    json += "{\"name\":" + core::json_string(core::utf8_lossy(e.name)) +
-            ",\"isDirectory\":" + json_bool(S_ISDIR(e.mode)) +
-            ",\"isFile\":" + json_bool(S_ISREG(e.mode)) +
-            ",\"isSymlink\":" + json_bool(S_ISLNK(e.link_mode)) + "}";
+    json.begin_object()
+        .key("name")
+        .string(core::utf8_lossy(e.name))
+        .key("isDirectory")
+        .boolean(S_ISDIR(e.mode))
+        .key("isFile")
+        .boolean(S_ISREG(e.mode))
+        .key("isSymlink")
+        .boolean(S_ISLNK(e.link_mode))
+        .end_object();
   }
-  return R(json + "]");
+  return R(json.end_array().take());
 }
 
 Status make_directory(const std::string& path, bool recursive) {
@@ -123,21 +147,31 @@ Status make_directory(const std::string& path, bool recursive) {
 // Reads a text file one line at a time for the page.
 class LineReader : public Resource {
  public:
-  explicit LineReader(std::FILE* file) : file_(file) {}
+  explicit LineReader(core::UniqueFd file) : file_(std::move(file)) {}
   // The next line without its end ("\n" or "\r\n"); nullopt at the end.
   Result<std::optional<std::string>> next() {
     using R = Result<std::optional<std::string>>;
     std::string line;
     for (;;) {
-      int c = std::getc(file_.get());
-      if (c == EOF) {
-        if (std::ferror(file_.get())) return R::failure(core::os_error_text(errno));
-        if (line.empty() && !pending_) return R(std::nullopt);
-        break;
+      if (start_ == end_) {
+        auto filled = fill();
+        if (!filled) return R::failure(filled.error().text());
+        if (filled.value() == 0) {
+          if (line.empty() && !pending_) return R(std::nullopt);
+          break;
+        }
       }
       pending_ = true;
-      if (c == '\n') break;
-      line.push_back(static_cast<char>(c));
+      const char* begin = buffer_.data() + start_;
+      const char* newline = static_cast<const char*>(std::memchr(begin, '\n', end_ - start_));
+      if (newline == nullptr) {
+        line.append(begin, end_ - start_);
+        start_ = end_;
+        continue;
+      }
+      line.append(begin, static_cast<std::size_t>(newline - begin));
+      start_ += static_cast<std::size_t>(newline - begin) + 1;
+      break;
     }
     pending_ = false;
     if (line.ends_with('\r')) line.pop_back();
@@ -145,8 +179,22 @@ class LineReader : public Resource {
   }
 
  private:
-  std::unique_ptr<std::FILE, FileCloser> file_;
-  bool pending_ = false;  // characters read since the last line end
+  // Reads the next bytes of the file into the empty buffer; 0 at its end.
+  core::OsResult<std::size_t> fill() {
+    for (;;) {
+      ssize_t n = ::read(file_.get(), buffer_.data(), buffer_.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return core::OsError::last();
+      start_ = 0;
+      end_ = static_cast<std::size_t>(n);
+      return end_;
+    }
+  }
+
+  core::UniqueFd file_;
+  std::array<char, 65536> buffer_{};
+  std::size_t start_ = 0, end_ = 0;  // the bytes read but not yet taken
+  bool pending_ = false;             // characters read since the last line end
 };
 
 // Runs `work` (which yields an answer) on a worker thread.
@@ -187,12 +235,8 @@ void add_fs_operations(FacilityDispatcher& d) {
     if (!path.ok()) return call.reply.reject(path.message());
     in_background(c, call, [path = path.value()]() -> Result<std::string> {
       auto content = read_whole_file(path);
-      if (!content.ok()) return content;
-      const auto& bytes = content.value();
-      return "\"" +
-             core::base64_encode(
-                 {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}) +
-             "\"";
+      if (!content.ok()) return Result<std::string>::failure(content.message());
+      return core::JsonWriter().string(core::base64_encode(content.value().bytes())).take();
     });
   });
   d.add("fs:read_text_file", [](FacilityContext& c, CommandCall& call) {
@@ -200,16 +244,16 @@ void add_fs_operations(FacilityDispatcher& d) {
     if (!path.ok()) return call.reply.reject(path.message());
     in_background(c, call, [path = path.value()]() -> Result<std::string> {
       auto content = read_whole_file(path);
-      if (!content.ok()) return content;
-      return core::json_string(core::utf8_lossy(content.value()));
+      if (!content.ok()) return Result<std::string>::failure(content.message());
+      return core::json_string(core::utf8_lossy(content.value().text()));
     });
   });
   d.add("fs:read_text_file_lines", [](FacilityContext& c, CommandCall& call) {
     auto path = scoped_path(c, call);
     if (!path.ok()) return call.reply.reject(path.message());
-    std::FILE* file = std::fopen(path.value().c_str(), "rbe");
-    if (!file) return call.reply.reject(failed("open", path.value(), errno));
-    auto rid = c.resources.add(std::make_shared<LineReader>(file), call.window_label);
+    core::UniqueFd file(::open(path.value().c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid()) return call.reply.reject(failed("open", path.value(), errno));
+    auto rid = c.resources.add(std::make_shared<LineReader>(std::move(file)), call.window_label);
     if (!rid.ok()) return call.reply.reject(rid.message());
     call.reply.resolve(std::to_string(rid.value()));
   });
@@ -222,9 +266,23 @@ void add_fs_operations(FacilityDispatcher& d) {
     if (!line.ok()) return call.reply.reject("failed to read a line: " + line.message());
     if (!line.value()) {
       c.resources.close(rid.value());  // the end: nothing more to hold
-      return call.reply.resolve("{\"line\":null,\"done\":true}");
+      return call.reply.resolve(core::JsonWriter()
+                                    .begin_object()
+                                    .key("line")
+                                    .null()
+                                    .key("done")
+                                    .boolean(true)
+                                    .end_object()
+                                    .take());
     }
-    call.reply.resolve("{\"line\":" + core::json_string(*line.value()) + ",\"done\":false}");
+    call.reply.resolve(core::JsonWriter()
+                           .begin_object()
+                           .key("line")
+                           .string(*line.value())
+                           .key("done")
+                           .boolean(false)
+                           .end_object()
+                           .take());
   });
 }
 

@@ -4,6 +4,7 @@
 // operation files share.
 #include <string>
 
+#include "core/json_writer.h"
 #include "core/status.h"
 #include "shell/facilities/dispatcher.h"
 
@@ -20,8 +21,6 @@ void add_event_operations(FacilityDispatcher& dispatcher);
 void answer(CommandCall& call, const Result<std::string>& json);
 void answer(CommandCall& call, const Status& status);  // null on success
 
-// JSON literals.
-std::string json_bool(bool value);
-std::string json_number(double value);
+using core::json_bool;
 
 }  // namespace ondrel::shell

@@ -12,6 +12,7 @@
 #include "shell/gtk/bridge_reply.h"
 #include "shell/gtk/bridge_scripts.h"
 #include "shell/gtk/bridge_stamp.h"
+#include "shell/gtk/gobject_ptr.h"
 
 namespace ondrel::shell::gtk {
 namespace {
@@ -34,8 +35,6 @@ struct Bridge {
   }
   ~Bridge() { g_weak_ref_clear(&view); }
 };
-
-void free_bridge(gpointer data) { std::unique_ptr<Bridge>(static_cast<Bridge*>(data)); }
 
 // A string member of the forwarder's message, byte for byte (a JS string may
 // hold NUL characters, which a C string would cut off).
@@ -174,7 +173,7 @@ WebKitUserContentManager* create_bridge_content_manager(const std::string& label
                                                         CallReceiver receiver) {
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
   auto* bridge = std::make_unique<Bridge>(label, std::move(receiver)).release();
-  g_object_set_data_full(G_OBJECT(manager), kBridgeKey, bridge, free_bridge);
+  g_object_set_data_full(G_OBJECT(manager), kBridgeKey, bridge, delete_owned<Bridge>);
 
   // The forwarder is added first so its listener exists before the page
   // helper can send anything.

@@ -156,10 +156,8 @@ void on_failed(WebKitDownload*, GError* error, gpointer data) { of(data).failed(
 
 void on_finished(WebKitDownload*, gpointer data) { of(data).finished(); }
 
-void release(gpointer data, GClosure*) { delete static_cast<Shared*>(data); }
-
 void connect(WebKitDownload* download, const char* signal, GCallback handler, const Shared& job) {
-  g_signal_connect_data(download, signal, handler, new Shared(job), release, GConnectFlags(0));
+  connect_owning(download, signal, handler, std::make_unique<Shared>(job));
 }
 
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer data) {
@@ -172,11 +170,8 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer d
 }  // namespace
 
 void handle_downloads(WebKitWebContext* context, DownloadServices services) {
-  g_signal_connect_data(
-      context, "download-started", G_CALLBACK(on_download_started),
-      new DownloadServices(std::move(services)),
-      [](gpointer data, GClosure*) { delete static_cast<DownloadServices*>(data); },
-      GConnectFlags(0));
+  connect_owning(context, "download-started", G_CALLBACK(on_download_started),
+                 std::make_unique<DownloadServices>(std::move(services)));
 }
 
 }  // namespace ondrel::shell::gtk

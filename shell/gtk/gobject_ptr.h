@@ -2,6 +2,7 @@
 
 #include <glib-object.h>
 
+#include <memory>
 #include <utility>
 
 namespace ondrel::shell::gtk {
@@ -33,5 +34,21 @@ class GObjectPtr {
  private:
   T* ptr_ = nullptr;
 };
+
+// A GDestroyNotify for user data handed over with std::unique_ptr<T>::release().
+template <class T>
+void delete_owned(gpointer data) {
+  std::unique_ptr<T>(static_cast<T*>(data));
+}
+
+// Connects `handler` to `signal` of `instance` with `data` as its user data;
+// the connection owns the data and deletes it when it is disconnected.
+template <class T>
+gulong connect_owning(gpointer instance, const char* signal, GCallback handler,
+                      std::unique_ptr<T> data) {
+  return g_signal_connect_data(
+      instance, signal, handler, data.release(),
+      [](gpointer owned, GClosure*) { delete_owned<T>(owned); }, GConnectFlags(0));
+}
 
 }  // namespace ondrel::shell::gtk

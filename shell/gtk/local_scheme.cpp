@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "shell/gtk/gobject_ptr.h"
+
 namespace ondrel::shell::gtk {
 
 namespace {
@@ -50,9 +52,8 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
   if (!content) return fail(request, "asset is damaged");
   auto size = static_cast<gssize>(content->size());
   auto bytes = std::make_unique<std::string>(std::move(*content));
-  GBytes* body = g_bytes_new_with_free_func(
-      bytes->data(), bytes->size(),
-      [](gpointer p) { std::unique_ptr<std::string>(static_cast<std::string*>(p)); }, bytes.get());
+  GBytes* body = g_bytes_new_with_free_func(bytes->data(), bytes->size(), delete_owned<std::string>,
+                                            bytes.get());
   bytes.release();
   g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(body);
   g_bytes_unref(body);

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "shell/gtk/gobject_ptr.h"
+
 namespace ondrel::shell::gtk {
 
 namespace {
@@ -13,13 +15,12 @@ gboolean run_once(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-void destroy(gpointer data) { std::unique_ptr<std::function<void()>>(static_cast<std::function<void()>*>(data)); }
-
 }  // namespace
 
 void invoke_on_main(std::function<void()> work) {
   auto boxed = std::make_unique<std::function<void()>>(std::move(work));
-  g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_once, boxed.release(), destroy);
+  g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_once, boxed.release(),
+                             delete_owned<std::function<void()>>);
 }
 
 }  // namespace ondrel::shell::gtk

@@ -7,6 +7,7 @@
 #include "shell/facilities/facility_args.h"
 #include "shell/facilities/operations.h"
 #include "shell/gtk/facilities/gtk_facilities.h"
+#include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/message_box.h"
 
 namespace ondrel::shell::gtk {
@@ -24,7 +25,7 @@ void on_response(GtkDialog* dialog, gint response, gpointer data) {
   gtk_widget_destroy(GTK_WIDGET(dialog));
 }
 
-void on_destroy(GtkWidget*, gpointer data) { delete static_cast<Shown*>(data); }
+void on_destroy(GtkWidget*, gpointer data) { delete_owned<Shown>(data); }
 
 Result<GtkMessageType> message_type(const std::optional<std::string>& kind) {
   if (!kind || *kind == "info") return GTK_MESSAGE_INFO;

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "shell/gtk/gobject_ptr.h"
+
 namespace ondrel::shell::gtk {
 namespace {
 
@@ -18,11 +20,9 @@ void on_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gp
 }  // namespace
 
 void watch_new_documents(WebKitWebView* view, std::function<void()> on_new_document) {
-  auto* callback = std::make_unique<Callback>(std::move(on_new_document)).release();
-  g_signal_connect_data(
-      view, "load-changed", G_CALLBACK(on_load_changed), callback,
-      [](gpointer data, GClosure*) { std::unique_ptr<Callback>(static_cast<Callback*>(data)); },
-      GConnectFlags(0));
+  auto owned = std::make_unique<Callback>(std::move(on_new_document));
+  Callback* callback = owned.get();
+  connect_owning(view, "load-changed", G_CALLBACK(on_load_changed), std::move(owned));
   // The view owns the callback through the handler above.
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_process_terminated), callback);
 }
