@@ -15,26 +15,16 @@ bool host_is_local(const char* host) {
 }
 
 // Decodes every %XX escape to its byte. A decoded "/" would split a segment
-// into two and a decoded NUL cannot be part of a path: both refuse the URL.
+// into two and a decoded NUL cannot be part of a path: both refuse the URL,
+// as an ill-formed escape does. (The URL holds no NUL of its own.)
 std::optional<std::string> decode_path(std::string_view encoded) {
-  std::string path;
-  path.reserve(encoded.size());
-  for (std::size_t i = 0; i < encoded.size(); ++i) {
-    const char c = encoded[i];
-    if (c != '%') {
-      path.push_back(c);
-      continue;
-    }
-    if (i + 2 >= encoded.size() || !g_ascii_isxdigit(encoded[i + 1]) ||
-        !g_ascii_isxdigit(encoded[i + 2])) {
-      return std::nullopt;
-    }
-    const int byte =
-        g_ascii_xdigit_value(encoded[i + 1]) * 16 + g_ascii_xdigit_value(encoded[i + 2]);
-    if (byte == '/' || byte == 0) return std::nullopt;
-    path.push_back(static_cast<char>(byte));
-    i += 2;
-  }
+  BytesPtr bytes(
+      g_uri_unescape_bytes(encoded.data(), static_cast<gssize>(encoded.size()), "/", nullptr));
+  if (!bytes) return std::nullopt;
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
+  std::string path(data == nullptr ? "" : data, size);
+  if (path.find('\0') != std::string::npos) return std::nullopt;
   return path;
 }
 

@@ -1,7 +1,9 @@
 #include "core/utf8.h"
 
+#include <glib.h>
+
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 namespace ondrel::core {
 namespace {
@@ -41,12 +43,6 @@ std::size_t sequence_length(const unsigned char* s, std::size_t i, std::size_t n
   return 0;
 }
 
-bool all_ascii8(const unsigned char* p) {
-  std::uint64_t w;
-  std::memcpy(&w, p, 8);
-  return (w & 0x8080808080808080ull) == 0;
-}
-
 // Decodes the code point of the well-formed sequence at `s` of length `len`.
 char32_t decode(const unsigned char* s, std::size_t len) {
   switch (len) {
@@ -71,22 +67,20 @@ bool is_white_space(char32_t c) {
 }  // namespace
 
 bool is_valid_utf8(std::string_view bytes) {
-  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
-  const std::size_t n = bytes.size();
-  std::size_t i = 0;
-  while (i < n) {
-    if (i + 8 <= n && all_ascii8(s + i)) {
-      i += 8;
-      continue;
-    }
-    std::size_t prefix;
-    const std::size_t len = sequence_length(s, i, n, &prefix);
-    if (len == 0) return false;
-    i += len;
+  // GLib's validator stops at NUL, which is a valid character here: each run
+  // between NULs is validated by itself.
+  for (;;) {
+    const std::size_t nul = bytes.find('\0');
+    if (!g_utf8_validate_len(bytes.data(), std::min(nul, bytes.size()), nullptr)) return false;
+    if (nul == std::string_view::npos) return true;
+    bytes.remove_prefix(nul + 1);
   }
-  return true;
 }
 
+// Hand-written below: lossy conversion must replace each maximal invalid
+// subpart with exactly one U+FFFD (GLib's g_utf8_make_valid replaces per
+// byte), and the trim needs the Unicode White_Space property exactly, which
+// differs from g_unichar_isspace.
 std::string utf8_lossy(std::string_view bytes) {
   const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();

@@ -1,9 +1,12 @@
 #include "shell/permission_check.h"
 
+#include <glib.h>
+
 #include <cstdlib>
 #include <memory>
 #include <optional>
 
+#include "core/glib_ptr.h"
 #include "core/origin.h"
 
 namespace ondrel::shell {
@@ -122,24 +125,13 @@ Status check_url(const PermissionSet& set, std::string_view operation, std::stri
 }
 
 bool wildcard_match(std::string_view pattern, std::string_view text) {
-  // Greedy matching with one backtrack point: the last "*" seen.
-  size_t p = 0, t = 0, star = std::string_view::npos, resume = 0;
-  while (t < text.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      resume = t;
-    } else if (p < pattern.size() && pattern[p] == text[t]) {
-      ++p;
-      ++t;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      t = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
+  // GLib compares C strings: a NUL in the text (no URL has one) would cut it
+  // short, so such a text matches nothing.
+  if (text.find('\0') != std::string_view::npos) return false;
+  std::unique_ptr<GPatternSpec, core::FreeWith<g_pattern_spec_free>> spec(
+      g_pattern_spec_new(std::string(pattern).c_str()));
+  const std::string subject(text);
+  return g_pattern_spec_match(spec.get(), subject.size(), subject.c_str(), nullptr);
 }
 
 }  // namespace ondrel::shell

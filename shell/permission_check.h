@@ -48,7 +48,8 @@ Result<std::string> allowed_path(const PermissionSet& set, std::string_view oper
 Status check_url(const PermissionSet& set, std::string_view operation, std::string_view url);
 
 // True when `text` matches `pattern`, in which "*" stands for any run of
-// characters (also none) and every other character for itself.
+// characters (also none), "?" for any one character (the patterns of the
+// permission set have none) and every other character for itself.
 bool wildcard_match(std::string_view pattern, std::string_view text);
 
 }  // namespace ondrel::shell
