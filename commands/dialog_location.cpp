@@ -21,12 +21,22 @@ bool has_file_scheme(std::string_view url) {
 
 }  // namespace
 
-Result<std::string> dialog_location_path(const shell::DialogAnswer& answer) {
-  if (answer.kind == shell::DialogAnswer::Kind::kPath) return answer.value;
-  if (answer.kind == shell::DialogAnswer::Kind::kUri && has_file_scheme(answer.value)) {
-    if (auto path = core::file_url_to_path(answer.value)) return std::move(*path);
+Result<std::optional<std::string>> chosen_path(shell::DialogAnswer answer) {
+  using R = Result<std::optional<std::string>>;
+  using Kind = shell::DialogAnswer::Kind;
+  switch (answer.kind) {
+    case Kind::kCancelled:
+      return std::optional<std::string>();
+    case Kind::kFailed:
+      return R::failure(std::move(answer.value));
+    case Kind::kPath:
+      return std::optional<std::string>(std::move(answer.value));
+    case Kind::kUri:
+      if (!has_file_scheme(answer.value)) break;
+      if (auto path = core::file_url_to_path(answer.value)) return std::move(path);
+      break;
   }
-  return Result<std::string>::failure("경로를 확인할 수 없습니다: URL is not a valid path");
+  return R::failure("경로를 확인할 수 없습니다: URL is not a valid path");
 }
 
 }  // namespace ondrel::commands

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/status.h"
@@ -7,10 +8,11 @@
 
 namespace ondrel::commands {
 
-// The filesystem path of the location a file dialog answered with: a path is
-// used unchanged, a file URL is converted. Any other answer fails with
-// "경로를 확인할 수 없습니다: URL is not a valid path". Call only for kPath and
-// kUri answers.
-Result<std::string> dialog_location_path(const shell::DialogAnswer& answer);
+// What a file dialog's answer means to a command: nullopt when the user
+// cancelled; the filesystem path of the chosen location (a path unchanged, a
+// file URL converted); or the message of a failure: the dialog's own, or
+// "경로를 확인할 수 없습니다: URL is not a valid path" for a location that
+// is no local path.
+Result<std::optional<std::string>> chosen_path(shell::DialogAnswer answer);
 
 }  // namespace ondrel::commands

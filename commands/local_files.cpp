@@ -13,22 +13,14 @@ Result<std::optional<OpenedFile>> open_local_file(shell::App& app,
   shell::OpenDialogOptions options;
   if (!filters.empty()) options.filters.push_back({"지원하는 파일", filters});
 
-  shell::DialogAnswer answer = app.dialogs().pick_file_to_open(options);
-  switch (answer.kind) {
-    case shell::DialogAnswer::Kind::kCancelled:
-      return std::optional<OpenedFile>();
-    case shell::DialogAnswer::Kind::kFailed:
-      return OpenAnswer::failure(std::move(answer.value));
-    case shell::DialogAnswer::Kind::kPath:
-    case shell::DialogAnswer::Kind::kUri:
-      break;
-  }
-  auto path = dialog_location_path(answer);
-  if (!path) return OpenAnswer::failure(path.message());
+  auto chosen = chosen_path(app.dialogs().pick_file_to_open(options));
+  if (!chosen) return OpenAnswer::failure(chosen.message());
+  if (!chosen.value()) return std::optional<OpenedFile>();  // cancelled
+  const std::string& path = *chosen.value();
 
   // Logged before reading, so a read that fails is logged too.
-  core::write_diagnostic("open_local_file", core::utf8_lossy(path.value()));
-  auto file = load_opened_file(path.value());
+  core::write_diagnostic("open_local_file", core::utf8_lossy(path));
+  auto file = load_opened_file(path);
   if (!file) return OpenAnswer::failure(file.message());
   return std::optional<OpenedFile>(std::move(file.value()));
 }

@@ -71,5 +71,16 @@ TEST(JsonWriter, LongTextIsCopiedInFull) {
   EXPECT_EQ(out.substr(out.size() - 3), "\\n\"");
 }
 
+TEST(JsonWriter, PlacesCommasBetweenMembersAndItemsAtEveryLevel) {
+  JsonWriter json;
+  json.begin_object().key("a\"").integer(-5).key("list").begin_array();
+  json.begin_object().key("x").boolean(true).key("y").null().end_object();
+  json.begin_array().end_array().string("s").raw("1.5");
+  json.end_array().key("empty").begin_object().end_object().end_object();
+  EXPECT_EQ(json.take(), R"({"a\"":-5,"list":[{"x":true,"y":null},[],"s",1.5],"empty":{}})");
+  EXPECT_EQ(JsonWriter().begin_array().end_array().take(), "[]");
+  EXPECT_EQ(JsonWriter().string("only").take(), R"("only")");
+}
+
 }  // namespace
 }  // namespace ondrel::core

@@ -191,6 +191,19 @@ TEST_F(Facilities, ReadsLinesThroughAResource) {
   EXPECT_TRUE(call("resources:close", R"({"rid":)" + other.payload + "}").ok);
 }
 
+TEST_F(Facilities, ReadsLinesLongerThanOneRead) {
+  const std::string longer(200'000, 'x');  // several reads of the file's bytes
+  testing::write_file(dirs.data + "/long.txt", longer + "\r\n" + longer + "y");
+  auto rid = call("fs:read_text_file_lines", arg("path", dirs.data + "/long.txt"));
+  ASSERT_TRUE(rid.ok) << rid.payload;
+  const std::string next = R"({"rid":)" + rid.payload + "}";
+  EXPECT_EQ(call("fs:read_text_file_lines_next", next).payload,
+            R"({"line":")" + longer + R"(","done":false})");
+  EXPECT_EQ(call("fs:read_text_file_lines_next", next).payload,
+            R"({"line":")" + longer + R"(y","done":false})");
+  EXPECT_EQ(call("fs:read_text_file_lines_next", next).payload, R"({"line":null,"done":true})");
+}
+
 TEST_F(Facilities, ANewDocumentReleasesWhatThePageHeld) {
   testing::write_file(dirs.data + "/lines.txt", "one\n");
   auto rid = call("fs:read_text_file_lines", arg("path", dirs.data + "/lines.txt"));
