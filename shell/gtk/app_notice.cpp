@@ -1,7 +1,8 @@
 #include "shell/gtk/app_notice.h"
 
-#include <cstdio>
 #include <memory>
+
+#include "core/diagnostic.h"
 
 namespace ondrel::shell::gtk {
 namespace {
@@ -47,7 +48,7 @@ void show_app_notice(WebKitWebView* view, const PackedAssets& assets, NoticeKind
                      const std::string& address) {
   auto page_template = unpack_asset(assets, kNoticePage);
   if (!page_template) {
-    std::fprintf(stderr, "[ondrel] the notice page is missing from the packed assets\n");
+    core::write_diagnostic("the notice page is missing from the packed assets");
     return;
   }
   const std::string page = render_notice_page(*page_template, kind, address);

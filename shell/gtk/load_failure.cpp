@@ -3,9 +3,9 @@
 #include <gio/gio.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 
+#include "core/diagnostic.h"
 #include "shell/gtk/app_notice.h"
 #include "shell/notice_page.h"
 
@@ -56,7 +56,7 @@ bool is_abandoned_load(const GError* error) {
 
 void show_failure(WebKitWebView* view, LoadFailures& failures, NoticeKind kind, const char* uri,
                   const char* why) {
-  std::fprintf(stderr, "[ondrel] could not load %s: %s\n", uri, why);
+  core::write_diagnostic(std::string("could not load ") + (uri ? uri : ""), why ? why : "");
   failures.retry_when_online = true;
   failures.pages_at_failure = pages_shown(view);
   show_app_notice(view, failures.assets, kind, uri);
@@ -87,7 +87,7 @@ void on_network_changed(GNetworkMonitor*, gboolean available, gpointer data) {
   // Only the failure's own notice is retried, not a page shown since.
   if (shows_live_page(view) || pages_shown(view) != failures->pages_at_failure) return;
   const char* uri = webkit_web_view_get_uri(view);
-  std::fprintf(stderr, "[ondrel] the network is back: trying %s again\n", uri ? uri : "");
+  core::write_diagnostic(std::string("the network is back: trying ") + (uri ? uri : "") + " again");
   webkit_web_view_reload(view);
 }
 

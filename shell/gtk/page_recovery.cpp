@@ -1,11 +1,11 @@
 #include "shell/gtk/page_recovery.h"
 
 #include <chrono>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include "core/diagnostic.h"
 #include "shell/gtk/app_notice.h"
 #include "shell/notice_page.h"
 
@@ -52,8 +52,7 @@ void on_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReaso
   auto& recovery = *static_cast<Recovery*>(data);
   const char* uri = webkit_web_view_get_uri(view);
   recovery.address = uri ? uri : "";
-  std::fprintf(stderr, "[ondrel] the page process of %s ended: %s\n", recovery.address.c_str(),
-               reason_text(reason));
+  core::write_diagnostic("the page process of " + recovery.address + " ended", reason_text(reason));
   note_page_process_ended(view);
   if (recovery.timer) return;  // a notice is already on its way
   if (pages_shown(view) != recovery.pages_at_last_notice) recovery.pacing.page_shown();

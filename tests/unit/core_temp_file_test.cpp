@@ -39,7 +39,9 @@ TEST(TempFile, UnnamedFileAppearsOnlyWhenNamed) {
   auto temp = create_temp_beside(target, 0600);
   ASSERT_TRUE(temp.ok()) << temp.error().text();
   const bool unnamed = temp.value().path.empty();  // false where the system has no unnamed files
-  if (unnamed) EXPECT_TRUE(entries(dir.path()).empty());
+  if (unnamed) {
+    EXPECT_TRUE(entries(dir.path()).empty());
+  }
   ASSERT_EQ(::write(temp.value().fd.get(), "abc", 3), 3);
   ASSERT_TRUE(name_temp(temp.value(), target).ok());
   const std::string named = temp.value().path;
