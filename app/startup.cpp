@@ -13,7 +13,9 @@
 #include "commands/pending_file.h"
 #include "commands/registry.h"
 #include "config/app_url.h"
+#include "config/build_config.h"
 #include "config/configuration.h"
+#include "shell/app_directories.h"
 #include "shell/builder.h"
 
 namespace ondrel::app {
@@ -59,8 +61,9 @@ int start(int argc, char** argv) {
   builder.command_handler = commands::handle_page_command;
   builder.setup = setup_step;
 
+  auto configuration = config::make_configuration(shell::app_directories(config::kIdentifier));
   auto application =
-      shell::build_application(std::move(builder), config::make_configuration(), argc, argv);
+      shell::build_application(std::move(builder), std::move(configuration), argc, argv);
   if (!application.ok()) stop("error while building Ondrel: " + application.message());
   return application.value()->run(on_app_event);
 }

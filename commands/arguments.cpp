@@ -7,7 +7,7 @@
 #include <optional>
 #include <variant>
 
-#include "core/json_parse.h"
+#include "core/json_arguments.h"
 #include "core/large_buffer.h"
 
 namespace ondrel::commands {
@@ -171,38 +171,23 @@ std::string invalid_type(const Element& v, const char* expected) {
 // escape of a lone surrogate (it has no UTF-8 form) and a number beyond the
 // range of doubles. Of a key given twice, the first value counts.
 struct Arguments::Parsed {
-  bool bytes_payload = false;
-  simdjson::dom::parser parser;
-  simdjson::dom::element root;
-  simdjson::error_code error = simdjson::SUCCESS;
+  std::optional<core::JsonArguments> json;  // none: a bytes payload
 
   explicit Parsed(const shell::Payload& payload) {
-    const auto* json = std::get_if<shell::JsonText>(&payload);
-    if (json == nullptr) {
-      bytes_payload = true;
-      return;
-    }
-    // The parser reads a little past the end; a text whose buffer has that
-    // room already is parsed where it lies instead of being copied.
-    const bool copy = json->capacity() - json->size() < simdjson::SIMDJSON_PADDING;
-    error = core::parse_json(parser, json->data(), json->size(), copy, root);
+    if (const auto* text = std::get_if<shell::JsonText>(&payload)) json.emplace(*text);
   }
 
   // The value of `key`, or the reason why there is none.
   std::variant<Element, std::string> find(const std::string& command, std::string_view key) const {
-    if (bytes_payload) {
+    if (!json) {
       return "command " + command + " expected a value for key " + std::string(key) +
              " but the IPC call used a bytes payload";
     }
-    if (error != simdjson::SUCCESS) return std::string(parse_error_text(error));
-    Element value;
-    simdjson::dom::object object;
+    if (json->shape() == core::JsonArguments::Shape::kNotJson)
+      return std::string(parse_error_text(json->parse_error()));
     // A payload that is valid JSON but no object has no keys at all.
-    if (root.get_object().get(object) != simdjson::SUCCESS ||
-        object.at_key(key).get(value) != simdjson::SUCCESS) {
-      return "command " + command + " missing required key " + std::string(key);
-    }
-    return value;
+    if (auto value = json->member(key)) return *value;
+    return "command " + command + " missing required key " + std::string(key);
   }
 };
 

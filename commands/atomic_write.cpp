@@ -56,19 +56,15 @@ OsStatus fill(TempFile& temp, const std::string& target, std::span<const std::ui
 }  // namespace
 
 Status write_file_atomically(const std::string& path, std::span<const std::uint8_t> bytes) {
-  if (path.find('\0') != std::string::npos) return Status::failure(core::os_error_text(EINVAL));
-  auto resolved = core::resolve_final_links(path);
-  if (!resolved) return Status::failure(resolved.error().text());
-  const std::string& target = resolved.value();
-
-  struct stat old;
-  bool exists = ::stat(target.c_str(), &old) == 0;
-  if (!exists && errno != ENOENT) return Status::failure(core::os_error_text(errno));
-  if (exists && !S_ISREG(old.st_mode)) return write_in_place(target, bytes);
-  // Replacing by rename needs only the directory's permission; a file the
-  // user may not write stays refused, as writing it in place would be.
-  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-    return Status::failure(core::os_error_text(errno));
+  auto found = core::find_target(path);
+  if (!found) return Status::failure(found.error().text());
+  const std::string& target = found.value().path;
+  const auto& existing = found.value().existing;
+  const bool exists = existing.has_value();
+  if (exists && !S_ISREG(existing->st_mode)) return write_in_place(target, bytes);
+  if (exists) {
+    if (OsStatus writable = core::check_writable(target); !writable) return writable.status();
+  }
 
   auto created = core::create_temp_beside(target, exists ? 0600 : 0666);
   if (!created) {
@@ -77,7 +73,7 @@ Status write_file_atomically(const std::string& path, std::span<const std::uint8
   }
   TempFile& temp = created.value();
 
-  OsStatus filled = fill(temp, target, bytes, exists ? &old : nullptr);
+  OsStatus filled = fill(temp, target, bytes, exists ? &*existing : nullptr);
   temp.fd.reset();
   if (filled && ::rename(temp.path.c_str(), target.c_str()) != 0) {
     const OsError refused = OsError::last();

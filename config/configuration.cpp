@@ -7,18 +7,18 @@
 
 namespace ondrel::config {
 
-shell::Config make_configuration() {
+shell::Config make_configuration(const shell::AppDirectories& directories) {
   shell::Config config;
   config.product_name = kProductName;
   config.version = kVersion;
   config.identifier = kIdentifier;
   config.production_origin = kProductionOrigin;
   config.development_origin = kDevelopmentOrigin;
-  config.package = {std::string(kProductName), {0, 1, 0}, std::string(kAuthors),
-                    std::string(kDescription)};
+  config.package = {
+      std::string(kProductName), {0, 1, 0}, std::string(kAuthors), std::string(kDescription)};
   config.default_window_icon = window_icon();
   config.packed_assets = packed_assets();
-  config.directories = app_directories(kIdentifier);
+  config.directories = directories;
   config.permissions = make_permission_set(config.directories);
   return config;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "shell/app_directories.h"
 #include "shell/config.h"
 
 namespace ondrel::config {
 
-// The whole build-time configuration: identity, metadata, icon, packed assets.
-shell::Config make_configuration();
+// The whole build-time configuration: identity, metadata, icon, packed
+// assets, and the permission set over the application's `directories` (the
+// back end's answer, shell::app_directories).
+shell::Config make_configuration(const shell::AppDirectories& directories);
 
 }  // namespace ondrel::config

@@ -1,20 +1,10 @@
 #include "config/permissions.h"
 
-#include <glib.h>
-
 #include <utility>
 
 #include "config/build_config.h"
 
 namespace ondrel::config {
-namespace {
-
-std::string child(const char* base, std::string_view name) {
-  return std::string(base) + "/" + std::string(name);
-}
-
-}  // namespace
-
 const std::vector<std::string_view>& granted_operations() {
   static const std::vector<std::string_view> operations = {
       // Application (8)
@@ -152,16 +142,6 @@ const std::vector<std::string_view>& opener_scope_patterns() {
   static const std::vector<std::string_view> patterns = {"mailto:*", "tel:*", "http://*",
                                                          "https://*"};
   return patterns;
-}
-
-shell::AppDirectories app_directories(std::string_view identifier) {
-  shell::AppDirectories dirs;
-  dirs.config = child(g_get_user_config_dir(), identifier);
-  dirs.data = child(g_get_user_data_dir(), identifier);
-  dirs.local_data = dirs.data;
-  dirs.cache = child(g_get_user_cache_dir(), identifier);
-  dirs.log = child(g_get_user_state_dir(), identifier) + "/logs";
-  return dirs;
 }
 
 std::string expand_directory_variable(std::string_view pattern,

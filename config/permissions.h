@@ -21,11 +21,6 @@ const std::vector<std::string_view>& fs_scope_patterns();
 // The opener's URL allow list.
 const std::vector<std::string_view>& opener_scope_patterns();
 
-// The five application directories of `identifier`, from the XDG base
-// directories as GLib reads them. The log directory is
-// $XDG_STATE_HOME/<identifier>/logs: logs are state, not configuration or data.
-shell::AppDirectories app_directories(std::string_view identifier);
-
 // The one grant: window "main"; the local, production and development
 // origins; the granted operations; the scopes with the variables expanded.
 shell::PermissionSet make_permission_set(const shell::AppDirectories& directories);

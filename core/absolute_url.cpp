@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/glib_ptr.h"
+
 namespace ondrel::core {
 
 namespace {
@@ -37,14 +39,14 @@ Status check_absolute_url(std::string_view text) {
   if (url.find('\0') != std::string::npos) return Status::failure("invalid character");
   // Not g_uri_peek_scheme: it interns every scheme it sees for the life of
   // the process, so each new one would cost memory that is never returned.
-  g_autofree char* written_scheme = g_uri_parse_scheme(url.c_str());
-  if (written_scheme == nullptr) return Status::failure("relative URL without a base");
-  g_autofree char* scheme = g_ascii_strdown(written_scheme, -1);
-  g_autoptr(GError) error = nullptr;
-  g_autoptr(GUri) uri = g_uri_parse(url.c_str(), G_URI_FLAGS_ENCODED, &error);
-  if (uri == nullptr) return Status::failure(error_name(error));
-  const char* host = g_uri_get_host(uri);
-  if (needs_host(scheme) && (host == nullptr || *host == '\0'))
+  CharPtr written_scheme(g_uri_parse_scheme(url.c_str()));
+  if (!written_scheme) return Status::failure("relative URL without a base");
+  CharPtr scheme(g_ascii_strdown(written_scheme.get(), -1));
+  ErrorSlot error;
+  UriPtr uri(g_uri_parse(url.c_str(), G_URI_FLAGS_ENCODED, error.out()));
+  if (!uri) return Status::failure(error_name(error.get()));
+  const char* host = g_uri_get_host(uri.get());
+  if (needs_host(scheme.get()) && (host == nullptr || *host == '\0'))
     return Status::failure("empty host");
   return Status::success();
 }

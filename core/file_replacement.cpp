@@ -36,6 +36,24 @@ OsResult<std::string> resolve_final_links(std::string path) {
   return OsError(ELOOP);
 }
 
+OsResult<ReplacementTarget> find_target(const std::string& chosen) {
+  if (chosen.find('\0') != std::string::npos) return OsError(EINVAL);
+  auto resolved = resolve_final_links(chosen);
+  if (!resolved) return resolved.error();
+  ReplacementTarget target{std::move(resolved.value()), std::nullopt};
+  struct stat existing;
+  if (::stat(target.path.c_str(), &existing) == 0)
+    target.existing = existing;
+  else if (errno != ENOENT)
+    return OsError::last();
+  return target;
+}
+
+OsStatus check_writable(const std::string& path) {
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return OsError::last();
+  return {};
+}
+
 OsStatus copy_attributes(int fd, const struct stat& old) {
   if (::fchown(fd, old.st_uid, old.st_gid) != 0)
     (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 
 #include "core/os_error.h"
@@ -18,6 +19,21 @@ std::string directory_of(const std::string& path);
 // Follows symbolic links in the final component until a path that is not a
 // link (or does not exist yet) is reached; that is the file to replace.
 OsResult<std::string> resolve_final_links(std::string path);
+
+// The file a chosen path names: the path with its final links followed, and
+// what is there now.
+struct ReplacementTarget {
+  std::string path;
+  std::optional<struct stat> existing;  // nullopt: nothing there yet
+};
+
+// Finds the file `chosen` names (a path with NUL is EINVAL).
+OsResult<ReplacementTarget> find_target(const std::string& chosen);
+
+// Whether the user may write the existing file at `path`: replacing it by a
+// rename needs only the directory's permission, so a file the user may not
+// write is refused here, as writing it in place would be.
+OsStatus check_writable(const std::string& path);
 
 // Gives the new file the owner, group and permission bits of the one it
 // replaces. Ownership is kept where the system allows it (as root); the

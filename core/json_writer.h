@@ -36,6 +36,8 @@ class JsonWriter {
 
  private:
   void before_value();
+  JsonWriter& open(char bracket);
+  JsonWriter& close(char bracket);
   std::string out_;
   bool first_ = true;  // nothing written yet at this level, or a key just written
 };

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace ondrel::shell {
 
 // The application's own directories, derived from its identifier. All paths
-// are absolute; none needs to exist.
+// are absolute; none needs to exist. The comments name where the Linux back
+// end puts them.
 struct AppDirectories {
   std::string config;      // $XDG_CONFIG_HOME/<identifier>
   std::string data;        // $XDG_DATA_HOME/<identifier>
@@ -13,5 +15,9 @@ struct AppDirectories {
   std::string cache;       // $XDG_CACHE_HOME/<identifier>
   std::string log;         // $XDG_STATE_HOME/<identifier>/logs
 };
+
+// The directories of `identifier` where the platform keeps an application's
+// files; the back end's answer (on Linux the XDG base directories).
+AppDirectories app_directories(std::string_view identifier);
 
 }  // namespace ondrel::shell

@@ -20,19 +20,18 @@ Status os_failure(int err) { return Status::failure(core::os_error_text(err)); }
 
 Result<DownloadTarget> DownloadTarget::prepare(const std::string& chosen) {
   using R = Result<DownloadTarget>;
-  if (chosen.find('\0') != std::string::npos) return R::failure(core::os_error_text(EINVAL));
-  auto resolved = core::resolve_final_links(chosen);
-  if (!resolved) return R::failure(resolved.error().text());
-  const std::string& target = resolved.value();
-
-  struct stat old;
-  bool exists = ::stat(target.c_str(), &old) == 0;
-  if (!exists && errno != ENOENT) return R::failure(core::os_error_text(errno));
+  auto found = core::find_target(chosen);
+  if (!found) return R::failure(found.error().text());
+  const std::string& target = found.value().path;
+  const bool exists = found.value().existing.has_value();
   // A folder or a device cannot take a download's place safely.
-  if (exists && !S_ISREG(old.st_mode)) return R::failure(core::os_error_text(EISDIR));
+  if (exists && !S_ISREG(found.value().existing->st_mode))
+    return R::failure(core::os_error_text(EISDIR));
   // As a save: a file the user may not write is not replaced behind their back.
-  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-    return R::failure(core::os_error_text(errno));
+  if (exists) {
+    if (auto writable = core::check_writable(target); !writable)
+      return R::failure(writable.error().text());
+  }
 
   auto temp = core::create_named_temp_beside(target, exists ? 0600 : 0666);
   if (!temp) return R::failure(temp.error().text());

@@ -25,4 +25,26 @@ void answer(CommandCall& call, const Status& status) {
     call.reply.reject(status.message());
 }
 
+std::string point_json(long long x, long long y) {
+  return core::JsonWriter()
+      .begin_object()
+      .key("x")
+      .integer(x)
+      .key("y")
+      .integer(y)
+      .end_object()
+      .take();
+}
+
+std::string size_json(long long width, long long height) {
+  return core::JsonWriter()
+      .begin_object()
+      .key("width")
+      .integer(width)
+      .key("height")
+      .integer(height)
+      .end_object()
+      .take();
+}
+
 }  // namespace ondrel::shell

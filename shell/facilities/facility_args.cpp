@@ -5,15 +5,13 @@
 #include <cmath>
 #include <variant>
 
-#include "core/json_parse.h"
+#include "core/json_arguments.h"
 
 namespace ondrel::shell {
 
 struct FacilityArgs::Parsed {
-  simdjson::dom::parser parser;
-  simdjson::dom::object object;
-  bool has_object = false;  // false: no arguments were passed at all
-  std::string error;        // set when the payload is not a JSON object
+  std::optional<core::JsonArguments> json;  // none: no arguments were passed at all
+  std::string error;                        // set when the payload is not a JSON object
 };
 
 namespace {
@@ -30,17 +28,11 @@ FacilityArgs::FacilityArgs(std::string_view operation, const Payload& payload)
     return;
   }
   if (text->empty()) return;  // no arguments: an empty object
-  Element root;
-  const bool copy = text->capacity() - text->size() < simdjson::SIMDJSON_PADDING;
-  if (core::parse_json(parsed_->parser, text->data(), text->size(), copy, root) !=
-      simdjson::SUCCESS) {
+  const auto& json = parsed_->json.emplace(*text);
+  if (json.shape() == core::JsonArguments::Shape::kNotJson)
     parsed_->error = "the arguments are not valid JSON";
-    return;
-  }
-  if (root.get_object().get(parsed_->object) != simdjson::SUCCESS)
+  else if (json.shape() == core::JsonArguments::Shape::kNotObject)
     parsed_->error = "the arguments are not a JSON object";
-  else
-    parsed_->has_object = true;
 }
 
 FacilityArgs::~FacilityArgs() = default;
@@ -52,10 +44,12 @@ std::string FacilityArgs::failure(std::string_view key, std::string_view reason)
 
 namespace {
 
-// The member `key`, or nullopt when it is absent or null.
-std::optional<Element> member(const simdjson::dom::object& object, std::string_view key) {
-  Element value;
-  if (object.at_key(key).get(value) != simdjson::SUCCESS || value.is_null()) return std::nullopt;
+// The member `key`, or nullopt when it is absent or null: here a null
+// argument counts as one not given.
+std::optional<Element> member(const std::optional<core::JsonArguments>& json,
+                              std::string_view key) {
+  auto value = json ? json->member(key) : std::nullopt;
+  if (value && value->is_null()) return std::nullopt;
   return value;
 }
 
@@ -63,7 +57,7 @@ std::optional<Element> member(const simdjson::dom::object& object, std::string_v
 
 #define ONDREL_ARGS_PREAMBLE(R)                                                 \
   if (!parsed_->error.empty()) return R::failure(failure(key, parsed_->error)); \
-  auto value = parsed_->has_object ? member(parsed_->object, key) : std::nullopt
+  auto value = member(parsed_->json, key)
 
 Result<std::optional<std::string>> FacilityArgs::optional_string(std::string_view key) {
   using R = Result<std::optional<std::string>>;

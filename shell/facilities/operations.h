@@ -22,5 +22,8 @@ void answer(CommandCall& call, const Result<std::string>& json);
 void answer(CommandCall& call, const Status& status);  // null on success
 
 using core::json_bool;
+// {"x":x,"y":y} and {"width":width,"height":height}.
+std::string point_json(long long x, long long y);
+std::string size_json(long long width, long long height);
 
 }  // namespace ondrel::shell

@@ -90,7 +90,7 @@ TEST(PermissionSet, OneGrantForTheMainWindowOnThreeOrigins) {
 }
 
 TEST(PermissionSet, DerivesTheDirectoriesFromTheXdgBaseDirectories) {
-  const auto dirs = app_directories("org.example.App");
+  const auto dirs = shell::app_directories("org.example.App");
   const std::string id = "/org.example.App";
   EXPECT_EQ(dirs.config, g_get_user_config_dir() + id);
   EXPECT_EQ(dirs.data, g_get_user_data_dir() + id);

@@ -7,7 +7,7 @@ namespace {
 // The default window icon is compiled in as 32x32 RGBA: 4,096 bytes, with
 // transparent corners around an opaque drawing.
 TEST(ConfigWindowIcon, IsA32By32RgbaImage) {
-  const auto icon = ondrel::config::make_configuration().default_window_icon;
+  const auto icon = ondrel::config::make_configuration({}).default_window_icon;
   EXPECT_EQ(icon.width, 32u);
   EXPECT_EQ(icon.height, 32u);
   ASSERT_EQ(icon.rgba.size(), 4096u);

@@ -109,15 +109,14 @@ void add_image_operations(FacilityDispatcher& d) {
     if (!rid.ok()) return call.reply.reject(rid.message());
     auto image = c.resources.get<ImageResource>(rid.value());
     if (!image) return call.reply.reject("no image with id " + std::to_string(rid.value()));
-    call.reply.resolve("\"" + core::base64_encode(image->rgba()) + "\"");
+    call.reply.resolve(core::JsonWriter().string(core::base64_encode(image->rgba())).take());
   });
   d.add("image:size", [](FacilityContext& c, CommandCall& call) {
     auto rid = FacilityArgs(call.name, call.args).id("rid");
     if (!rid.ok()) return call.reply.reject(rid.message());
     auto image = c.resources.get<ImageResource>(rid.value());
     if (!image) return call.reply.reject("no image with id " + std::to_string(rid.value()));
-    call.reply.resolve("{\"width\":" + std::to_string(image->width()) +
-                       ",\"height\":" + std::to_string(image->height()) + "}");
+    call.reply.resolve(size_json(image->width(), image->height()));
   });
 }
 

@@ -26,21 +26,18 @@ void add_view_query(FacilityDispatcher& d, const WindowLookup& windows, std::str
 
 void add_webview_operations(FacilityDispatcher& d, const WindowLookup& windows) {
   d.add("webview:get_all", [windows](FacilityContext&, CommandCall& call) {
-    std::string json = "[";
-    for (const auto& label : windows.labels()) {
-      if (json.size() > 1) json += ',';
-      json += "{\"label\":" + core::json_string(label) +
-              ",\"windowLabel\":" + core::json_string(label) + "}";
-    }
-    call.reply.resolve(json + "]");
+    core::JsonWriter json;
+    json.begin_array();
+    for (const auto& label : windows.labels())
+      json.begin_object().key("label").string(label).key("windowLabel").string(label).end_object();
+    call.reply.resolve(json.end_array().take());
   });
   // Relative to the window's content area.
   add_view_query(d, windows, "webview:position", [](const GtkAllocation& a, int scale) {
-    return "{\"x\":" + std::to_string(a.x * scale) + ",\"y\":" + std::to_string(a.y * scale) + "}";
+    return point_json(a.x * scale, a.y * scale);
   });
   add_view_query(d, windows, "webview:size", [](const GtkAllocation& a, int scale) {
-    return "{\"width\":" + std::to_string(a.width * scale) +
-           ",\"height\":" + std::to_string(a.height * scale) + "}";
+    return size_json(a.width * scale, a.height * scale);
   });
   d.add("webview:toggle_devtools", [windows](FacilityContext&, CommandCall& call) {
     auto window = target_window(windows, call);

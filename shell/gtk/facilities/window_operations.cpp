@@ -14,14 +14,6 @@
 namespace ondrel::shell::gtk {
 namespace {
 
-std::string point_json(int x, int y) {
-  return "{\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) + "}";
-}
-
-std::string size_json(int width, int height) {
-  return "{\"width\":" + std::to_string(width) + ",\"height\":" + std::to_string(height) + "}";
-}
-
 std::string monitor_json(GdkMonitor* monitor) {
   if (!monitor) return "null";
   const int scale = gdk_monitor_get_scale_factor(monitor);
@@ -29,12 +21,27 @@ std::string monitor_json(GdkMonitor* monitor) {
   gdk_monitor_get_geometry(monitor, &area);
   gdk_monitor_get_workarea(monitor, &work);
   const char* model = gdk_monitor_get_model(monitor);
-  return "{\"name\":" + (model ? core::json_string(model) : std::string("null")) +
-         ",\"position\":" + point_json(area.x * scale, area.y * scale) +
-         ",\"size\":" + size_json(area.width * scale, area.height * scale) +
-         ",\"workArea\":{\"position\":" + point_json(work.x * scale, work.y * scale) +
-         ",\"size\":" + size_json(work.width * scale, work.height * scale) +
-         "},\"scaleFactor\":" + std::to_string(scale) + "}";
+  core::JsonWriter json;
+  json.begin_object().key("name");
+  if (model)
+    json.string(model);
+  else
+    json.null();
+  return json.key("position")
+      .raw(point_json(area.x * scale, area.y * scale))
+      .key("size")
+      .raw(size_json(area.width * scale, area.height * scale))
+      .key("workArea")
+      .begin_object()
+      .key("position")
+      .raw(point_json(work.x * scale, work.y * scale))
+      .key("size")
+      .raw(size_json(work.width * scale, work.height * scale))
+      .end_object()
+      .key("scaleFactor")
+      .integer(scale)
+      .end_object()
+      .take();
 }
 
 GdkWindow* gdk_window_of(WebWindow& window) {
@@ -147,13 +154,11 @@ void add_geometry(FacilityDispatcher& d, const WindowLookup& w) {
 void add_monitors(FacilityDispatcher& d) {
   d.add("window:available_monitors", [](FacilityContext&, CommandCall& call) {
     GdkDisplay* display = gdk_display_get_default();
-    std::string json = "[";
+    core::JsonWriter json;
+    json.begin_array();
     const int count = display ? gdk_display_get_n_monitors(display) : 0;
-    for (int i = 0; i < count; ++i) {
-      if (i > 0) json += ',';
-      json += monitor_json(gdk_display_get_monitor(display, i));
-    }
-    call.reply.resolve(json + "]");
+    for (int i = 0; i < count; ++i) json.raw(monitor_json(gdk_display_get_monitor(display, i)));
+    call.reply.resolve(json.end_array().take());
   });
   d.add("window:primary_monitor", [](FacilityContext&, CommandCall& call) {
     GdkDisplay* display = gdk_display_get_default();
