@@ -33,7 +33,7 @@ Result<std::optional<std::string>> chosen_path(shell::DialogAnswer answer) {
       return std::optional<std::string>(std::move(answer.value));
     case Kind::kUri:
       if (!has_file_scheme(answer.value)) break;
-      if (auto path = core::file_url_to_path(answer.value)) return std::move(path);
+      if (auto path = core::file_url_to_path(answer.value)) return path;
       break;
   }
   return R::failure("경로를 확인할 수 없습니다: URL is not a valid path");
