@@ -85,7 +85,9 @@ std::string_view final_component(std::string_view path) {
 // the name to six characters at most, and the size has at most 20 digits.
 std::size_t json_room(std::size_t name_size) { return 64 + 6 * name_size; }
 
-// Everything of the answer before the Base64 text.
+// Everything of the answer before the Base64 text. Assembled here rather than
+// with JsonWriter: the answer is made in the Base64 text's own buffer, so the
+// 67 MB member is never copied.
 std::string json_head(const OpenedFile& file) {
   std::array<char, 20> digits;
   auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), file.size);

@@ -1,3 +1,6 @@
+// Our own rather than GLib's g_base64_*: the decoder's error texts and
+// strictness are exact (GLib's decoder does not validate its input), and the
+// encoder's speed on 50 MiB is a measured target (bench/base64_throughput.py).
 #include "core/base64.h"
 
 #include <algorithm>

@@ -1,3 +1,7 @@
+// Our own rather than a library's: the escaping rules of the answers are
+// exact (lower-case \u00xx, "/" and DEL as they are, U+2028/U+2029 only in
+// script literals), and a 67 MB member is appended once, eight bytes a step,
+// without a copy.
 #include "core/json_writer.h"
 
 #include <array>

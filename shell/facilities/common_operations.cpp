@@ -25,26 +25,25 @@ void answer(CommandCall& call, const Status& status) {
     call.reply.reject(status.message());
 }
 
-std::string point_json(long long x, long long y) {
+namespace {
+
+std::string pair_json(std::string_view first, long long a, std::string_view second, long long b) {
   return core::JsonWriter()
       .begin_object()
-      .key("x")
-      .integer(x)
-      .key("y")
-      .integer(y)
+      .key(first)
+      .integer(a)
+      .key(second)
+      .integer(b)
       .end_object()
       .take();
 }
 
+}  // namespace
+
+std::string point_json(long long x, long long y) { return pair_json("x", x, "y", y); }
+
 std::string size_json(long long width, long long height) {
-  return core::JsonWriter()
-      .begin_object()
-      .key("width")
-      .integer(width)
-      .key("height")
-      .integer(height)
-      .end_object()
-      .take();
+  return pair_json("width", width, "height", height);
 }
 
 }  // namespace ondrel::shell
