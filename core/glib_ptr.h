@@ -21,6 +21,7 @@ using UriPtr = std::unique_ptr<GUri, FreeWith<g_uri_unref>>;
 using CharPtr = std::unique_ptr<gchar, FreeWith<g_free>>;
 using StrvPtr = std::unique_ptr<gchar*, FreeWith<g_strfreev>>;
 using DirPtr = std::unique_ptr<GDir, FreeWith<g_dir_close>>;
+using ListPtr = std::unique_ptr<GList, FreeWith<g_list_free>>;  // the list, not its items
 using BytesPtr = std::unique_ptr<GBytes, FreeWith<g_bytes_unref>>;
 
 // Owns the GError a GLib call reports through its GError** parameter:

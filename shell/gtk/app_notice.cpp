@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/diagnostic.h"
+#include "shell/gtk/gobject_ptr.h"
 
 namespace ondrel::shell::gtk {
 namespace {
@@ -33,10 +34,7 @@ NoticeState* find_state(WebKitWebView* view) {
 
 NoticeState& state_of(WebKitWebView* view) {
   if (auto* state = find_state(view)) return *state;
-  auto* state = std::make_unique<NoticeState>().release();
-  g_object_set_data_full(G_OBJECT(view), kNoticeKey, state, [](gpointer p) {
-    std::unique_ptr<NoticeState>(static_cast<NoticeState*>(p));
-  });
+  auto* state = set_owned_data(view, kNoticeKey, std::make_unique<NoticeState>());
   // The view owns the state, so it outlives this handler.
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), state);
   return *state;

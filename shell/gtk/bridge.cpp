@@ -172,8 +172,8 @@ void add_top_frame_script(WebKitUserContentManager* manager, const char* source,
 WebKitUserContentManager* create_bridge_content_manager(const std::string& label,
                                                         CallReceiver receiver) {
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
-  auto* bridge = std::make_unique<Bridge>(label, std::move(receiver)).release();
-  g_object_set_data_full(G_OBJECT(manager), kBridgeKey, bridge, delete_owned<Bridge>);
+  auto* bridge =
+      set_owned_data(manager, kBridgeKey, std::make_unique<Bridge>(label, std::move(receiver)));
 
   // The forwarder is added first so its listener exists before the page
   // helper can send anything.

@@ -41,6 +41,15 @@ void delete_owned(gpointer data) {
   std::unique_ptr<T>(static_cast<T*>(data));
 }
 
+// Hands `data` to `object` under `key`: the object deletes it when it is
+// finalized or the key is set again. Returns the data, which lives as long.
+template <class T>
+T* set_owned_data(gpointer object, const char* key, std::unique_ptr<T> data) {
+  T* kept = data.get();
+  g_object_set_data_full(G_OBJECT(object), key, data.release(), delete_owned<T>);
+  return kept;
+}
+
 // Connects `handler` to `signal` of `instance` with `data` as its user data;
 // the connection owns the data and deletes it when it is disconnected.
 template <class T>

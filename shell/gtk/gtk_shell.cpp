@@ -108,7 +108,8 @@ void GtkShell::on_activate(GApplication*, gpointer data) {
     if (icon) gtk_window_set_default_icon(icon);
   }
   self->context_ = GObjectPtr<WebKitWebContext>(create_web_context());
-  if (auto unconfined = enable_web_process_sandbox(self->context_.get())) log_line(*unconfined);
+  if (auto unconfined = enable_web_process_sandbox(self->context_.get()))
+    core::write_diagnostic(*unconfined);
   register_local_scheme(self->context_.get(), "ondrel", self->config_.packed_assets);
   handle_downloads(self->context_.get(), {self->tasks_, *self->dialogs_});
   set_up_spell_checking(self->context_.get());

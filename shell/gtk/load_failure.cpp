@@ -7,6 +7,7 @@
 
 #include "core/diagnostic.h"
 #include "shell/gtk/app_notice.h"
+#include "shell/gtk/gobject_ptr.h"
 #include "shell/notice_page.h"
 
 namespace ondrel::shell::gtk {
@@ -94,10 +95,7 @@ void on_network_changed(GNetworkMonitor*, gboolean available, gpointer data) {
 }  // namespace
 
 void show_load_failures(WebKitWebView* view, const PackedAssets& assets) {
-  auto* failures = std::make_unique<LoadFailures>(assets).release();
-  g_object_set_data_full(G_OBJECT(view), kFailureKey, failures, [](gpointer p) {
-    std::unique_ptr<LoadFailures>(static_cast<LoadFailures*>(p));
-  });
+  auto* failures = set_owned_data(view, kFailureKey, std::make_unique<LoadFailures>(assets));
   g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), failures);
   g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(on_tls_errors), failures);
   // Disconnected by GLib when the view is finalized.

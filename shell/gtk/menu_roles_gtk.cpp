@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/glib_ptr.h"
 #include "shell/gtk/page_editing.h"
 
 namespace ondrel::shell::gtk {
@@ -13,8 +14,7 @@ namespace {
 WebKitWebView* find_web_view(GtkWidget* widget) {
   if (WEBKIT_IS_WEB_VIEW(widget)) return WEBKIT_WEB_VIEW(widget);
   if (!GTK_IS_CONTAINER(widget)) return nullptr;
-  std::unique_ptr<GList, decltype(&g_list_free)> children(
-      gtk_container_get_children(GTK_CONTAINER(widget)), &g_list_free);
+  core::ListPtr children(gtk_container_get_children(GTK_CONTAINER(widget)));
   for (GList* l = children.get(); l != nullptr; l = l->next) {
     if (auto* view = find_web_view(GTK_WIDGET(l->data))) return view;
   }

@@ -7,6 +7,7 @@
 
 #include "core/diagnostic.h"
 #include "shell/gtk/app_notice.h"
+#include "shell/gtk/gobject_ptr.h"
 #include "shell/notice_page.h"
 
 namespace ondrel::shell::gtk {
@@ -78,9 +79,7 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
 }  // namespace
 
 void recover_from_page_crashes(WebKitWebView* view, const PackedAssets& assets) {
-  auto* recovery = std::make_unique<Recovery>(view, assets).release();
-  g_object_set_data_full(G_OBJECT(view), kRecoveryKey, recovery,
-                         [](gpointer p) { std::unique_ptr<Recovery>(static_cast<Recovery*>(p)); });
+  auto* recovery = set_owned_data(view, kRecoveryKey, std::make_unique<Recovery>(view, assets));
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_process_terminated), recovery);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), recovery);
 }
