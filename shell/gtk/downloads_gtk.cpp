@@ -23,10 +23,12 @@ constexpr char kNoPath[] = "경로를 확인할 수 없습니다: URL is not a v
 // WebKit writes a download into this file beside its destination first.
 constexpr char kEngineIntermediate[] = ".wkdownload";
 
+}  // namespace
+
 // One download from its first signal to its last, on the main thread.
-class Download : public std::enable_shared_from_this<Download> {
+class DownloadJob : public std::enable_shared_from_this<DownloadJob> {
  public:
-  Download(WebKitDownload* download, const DownloadServices& services)
+  DownloadJob(WebKitDownload* download, const DownloadServices& services)
       : services_(services), engine_(download) {}
 
   // Asks where to save it; the engine waits until the destination is set.
@@ -62,6 +64,14 @@ class Download : public std::enable_shared_from_this<Download> {
     }
     target_.reset();
     held_ = {};  // the engine may let the download go now
+  }
+
+  // Ends it without a word; nothing is handed over and our file is removed.
+  void cancel() {
+    if (ended_) return;
+    quiet_ = true;
+    discard();
+    webkit_download_cancel(engine_);
   }
 
  private:
@@ -107,12 +117,6 @@ class Download : public std::enable_shared_from_this<Download> {
     return DownloadProblem::kOther;
   }
 
-  void cancel() {
-    quiet_ = true;
-    discard();
-    webkit_download_cancel(engine_);
-  }
-
   void cancel_with_notice(const std::string& message) {
     cancel();
     notify(message);
@@ -143,9 +147,21 @@ class Download : public std::enable_shared_from_this<Download> {
   bool ended_ = false;
 };
 
-using Shared = std::shared_ptr<Download>;
+void RunningDownloads::add(const std::shared_ptr<DownloadJob>& job) {
+  std::erase_if(jobs_, [](const auto& held) { return held.expired(); });
+  jobs_.push_back(job);
+}
 
-Download& of(gpointer data) { return **static_cast<Shared*>(data); }
+void RunningDownloads::cancel_all() {
+  for (auto& held : std::exchange(jobs_, {}))
+    if (auto job = held.lock()) job->cancel();
+}
+
+namespace {
+
+using Shared = std::shared_ptr<DownloadJob>;
+
+DownloadJob& of(gpointer data) { return **static_cast<Shared*>(data); }
 
 gboolean on_decide_destination(WebKitDownload*, gchar* suggested_name, gpointer data) {
   of(data).decide(suggested_name ? suggested_name : "");
@@ -161,7 +177,9 @@ void connect(WebKitDownload* download, const char* signal, GCallback handler, co
 }
 
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer data) {
-  auto job = std::make_shared<Download>(download, *static_cast<DownloadServices*>(data));
+  auto& services = *static_cast<DownloadServices*>(data);
+  auto job = std::make_shared<DownloadJob>(download, services);
+  services.running.add(job);
   connect(download, "decide-destination", G_CALLBACK(on_decide_destination), job);
   connect(download, "failed", G_CALLBACK(on_failed), job);
   connect(download, "finished", G_CALLBACK(on_finished), job);

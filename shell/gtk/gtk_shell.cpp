@@ -111,7 +111,7 @@ void GtkShell::on_activate(GApplication*, gpointer data) {
   if (auto unconfined = enable_web_process_sandbox(self->context_.get()))
     core::write_diagnostic(*unconfined);
   register_local_scheme(self->context_.get(), "ondrel", self->config_.packed_assets);
-  handle_downloads(self->context_.get(), {self->tasks_, *self->dialogs_});
+  handle_downloads(self->context_.get(), {self->tasks_, *self->dialogs_, self->downloads_});
   set_up_spell_checking(self->context_.get());
   if (self->builder_.setup) {
     Status status = self->builder_.setup(*self);
@@ -141,7 +141,9 @@ void GtkShell::on_open(GApplication* application, GFile** files, gint count, gch
 }
 
 void GtkShell::on_shutdown(GApplication*, gpointer data) {
-  static_cast<GtkShell*>(data)->emit(event::Exit{});
+  auto* self = static_cast<GtkShell*>(data);
+  self->downloads_.cancel_all();
+  self->emit(event::Exit{});
 }
 
 void GtkShell::present_windows() {

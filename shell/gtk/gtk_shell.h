@@ -10,6 +10,7 @@
 
 #include "shell/builder.h"
 #include "shell/facilities/dispatcher.h"
+#include "shell/gtk/downloads_gtk.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/menu_actions.h"
 #include "shell/gtk/thread_pool_tasks.h"
@@ -55,6 +56,7 @@ class GtkShell final : public App, public Application {
   std::unique_ptr<Dialogs> dialogs_;
   std::unique_ptr<Opener> opener_;
   ThreadPoolTasks tasks_;
+  RunningDownloads downloads_;
   std::unique_ptr<FacilityDispatcher> facilities_;
   RunCallback callback_;
   bool set_up_ = false;

@@ -10,7 +10,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "dev-suite"))
 from dev_suite import blob_bytes  # noqa: E402
-from harness import SharedSessionTest  # noqa: E402
+from harness import Session, SharedSessionTest  # noqa: E402
 
 SAVE_TITLE = "^파일 저장$"
 NOTICE_TITLE = "^다운로드$"
@@ -141,6 +141,29 @@ class Downloads(SharedSessionTest):
         self.assertEqual(self.user_files(), self.home_before)
         s.key("Return", window=notice)
         s.wait_window_gone(notice)
+
+
+class QuitDuringDownload(unittest.TestCase):
+    def test_quitting_during_a_download_leaves_nothing_beside_the_chosen_file(self):
+        with Session() as s:
+            folder = s.tmp / "chosen"
+            folder.mkdir()
+            target = folder / "keep.txt"
+            target.write_bytes(b"the old file")
+            s.eval_js(
+                "const a = document.createElement('a');"
+                "a.href = '/download/broken?name=keep.txt&bytes=400000&sent=100000&hold=60';"
+                "document.body.appendChild(a); a.click(); a.remove(); return true;"
+            )
+            s.save_as(target, title=SAVE_TITLE, confirm_overwrite=True)
+            deadline = time.monotonic() + 10
+            while len(list(folder.iterdir())) < 2:  # the engine writes beside the target
+                self.assertLess(time.monotonic(), deadline, "no temporary file appeared")
+                time.sleep(0.05)
+            s.key("ctrl+q")
+            self.assertEqual(s.wait_exit(10), 0)
+            self.assertEqual([p.name for p in folder.iterdir()], ["keep.txt"])
+            self.assertEqual(target.read_bytes(), b"the old file")
 
 
 if __name__ == "__main__":
