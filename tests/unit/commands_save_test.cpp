@@ -20,24 +20,13 @@ namespace ondrel::commands {
 namespace {
 
 using shell::DialogAnswer;
+using testing::entries;
 using testing::FakeApp;
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
 
 constexpr uid_t kNobody = 65534;
-
-std::set<std::string> entries(const std::string& dir) {
-  std::set<std::string> names;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (dirent* e = ::readdir(d)) {
-      std::string name = e->d_name;
-      if (name != "." && name != "..") names.insert(name);
-    }
-    ::closedir(d);
-  }
-  return names;
-}
 
 struct stat stat_of(const std::string& path) {
   struct stat meta {};

@@ -14,21 +14,10 @@
 namespace ondrel::shell {
 namespace {
 
+using testing::entries;
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
-
-std::set<std::string> entries(const std::string& dir) {
-  std::set<std::string> names;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (dirent* e = ::readdir(d)) {
-      std::string name = e->d_name;
-      if (name != "." && name != "..") names.insert(name);
-    }
-    ::closedir(d);
-  }
-  return names;
-}
 
 mode_t mode_of(const std::string& path) {
   struct stat meta {};

@@ -1,6 +1,7 @@
 #pragma once
 
 // A fresh directory for one test, removed with everything in it afterwards.
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 namespace ondrel::testing {
@@ -33,6 +35,19 @@ class TempDir {
  private:
   std::string path_;
 };
+
+// The names in `dir`, without "." and "..".
+inline std::set<std::string> entries(const std::string& dir) {
+  std::set<std::string> names;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      std::string name = e->d_name;
+      if (name != "." && name != "..") names.insert(name);
+    }
+    ::closedir(d);
+  }
+  return names;
+}
 
 inline void write_file(const std::string& path, const std::string& content) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
