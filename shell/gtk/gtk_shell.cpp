@@ -112,7 +112,6 @@ void GtkShell::on_activate(GApplication*, gpointer data) {
     core::write_diagnostic(*unconfined);
   register_local_scheme(self->context_.get(), "ondrel", self->config_.packed_assets);
   handle_downloads(self->context_.get(), {self->tasks_, *self->dialogs_, self->downloads_});
-  set_up_spell_checking(self->context_.get());
   if (self->builder_.setup) {
     Status status = self->builder_.setup(*self);
     if (!status.ok()) {
@@ -178,6 +177,10 @@ Result<std::shared_ptr<Window>> GtkShell::create_window(const WindowSpec& spec) 
   watch_new_documents(window->web_view(), [this, label] { facilities_->page_changed(label); });
   recover_from_page_crashes(window->web_view(), config_.packed_assets);
   show_load_failures(window->web_view(), config_.packed_assets);
+  if (!spell_checking_scheduled_) {
+    spell_checking_scheduled_ = true;
+    set_up_spell_checking_after_first_load(context_.get(), window->web_view());
+  }
   return std::shared_ptr<Window>(window);
 }
 

@@ -60,6 +60,7 @@ class GtkShell final : public App, public Application {
   std::unique_ptr<FacilityDispatcher> facilities_;
   RunCallback callback_;
   bool set_up_ = false;
+  bool spell_checking_scheduled_ = false;
 };
 
 }  // namespace ondrel::shell::gtk

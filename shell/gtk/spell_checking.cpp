@@ -20,4 +20,25 @@ void set_up_spell_checking(WebKitWebContext* context) {
   webkit_web_context_set_spell_checking_enabled(context, TRUE);
 }
 
+namespace {
+
+gboolean set_up_when_idle(gpointer context) {
+  set_up_spell_checking(WEBKIT_WEB_CONTEXT(context));
+  return G_SOURCE_REMOVE;
+}
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer context) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_load_changed), context);
+  // After the page has painted, and holding the context until then.
+  g_idle_add_full(G_PRIORITY_LOW, set_up_when_idle, g_object_ref(context), g_object_unref);
+}
+
+}  // namespace
+
+void set_up_spell_checking_after_first_load(WebKitWebContext* context, WebKitWebView* view) {
+  // The context outlives every view made in it.
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), context);
+}
+
 }  // namespace ondrel::shell::gtk

@@ -10,4 +10,9 @@ namespace ondrel::shell::gtk {
 // unchecked.
 void set_up_spell_checking(WebKitWebContext* context);
 
+// The same, once `view` has shown its first page. Reading the Korean
+// dictionary takes most of a second (measured: 0.8 s of a 1.8 s start), which
+// the window's first page need not wait for.
+void set_up_spell_checking_after_first_load(WebKitWebContext* context, WebKitWebView* view);
+
 }  // namespace ondrel::shell::gtk
