@@ -81,7 +81,7 @@ class InstallLayout(unittest.TestCase):
         self.assertIn("<svg", svg)
 
     def test_desktop_entry_validates(self):
-        # SingleMainWindow is from version 1.5 of the specification, which the
+        # SingleMainWindow is from version 1.5 of the desktop entry format, which the
         # validator of Debian 12 (0.26) predates: it is checked below instead.
         checked = self.tmp / self.desktop_path.name
         lines = self.desktop_path.read_text(encoding="utf-8").splitlines(keepends=True)
