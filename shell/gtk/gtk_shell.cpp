@@ -17,6 +17,7 @@
 #include "shell/gtk/opener_gtk.h"
 #include "shell/gtk/page_recovery.h"
 #include "shell/gtk/spell_checking.h"
+#include "shell/gtk/spelling_dictionaries.h"
 #include "shell/gtk/web_data.h"
 #include "shell/gtk/web_process_sandbox.h"
 
@@ -225,6 +226,7 @@ Result<std::unique_ptr<Application>> build_application(Builder builder, Config c
   using R = Result<std::unique_ptr<Application>>;
   if (!g_application_id_is_valid(config.identifier.c_str()))
     return R::failure("invalid application identifier '" + config.identifier + "'");
+  gtk::put_own_dictionaries_first();
   return R(std::make_unique<gtk::GtkShell>(std::move(builder), std::move(config), argc, argv));
 }
 

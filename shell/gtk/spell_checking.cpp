@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/spelling_dictionaries.h"
 #include "shell/spell_languages.h"
 
 namespace ondrel::shell::gtk {
@@ -22,16 +24,21 @@ void set_up_spell_checking(WebKitWebContext* context) {
 
 namespace {
 
-gboolean set_up_when_idle(gpointer context) {
+void refresh_dictionaries(GTask* task, gpointer, gpointer, GCancellable*) {
+  refresh_own_korean_dictionary();
+  g_task_return_boolean(task, TRUE);
+}
+
+void set_up_when_refreshed(GObject* context, GAsyncResult*, gpointer) {
   set_up_spell_checking(WEBKIT_WEB_CONTEXT(context));
-  return G_SOURCE_REMOVE;
 }
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer context) {
   if (event != WEBKIT_LOAD_FINISHED) return;
   g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_load_changed), context);
-  // After the page has painted, and holding the context until then.
-  g_idle_add_full(G_PRIORITY_LOW, set_up_when_idle, g_object_ref(context), g_object_unref);
+  // After the page has painted; the task holds the context until then.
+  GObjectPtr<GTask> task(g_task_new(context, nullptr, set_up_when_refreshed, nullptr));
+  g_task_run_in_thread(task.get(), refresh_dictionaries);
 }
 
 }  // namespace

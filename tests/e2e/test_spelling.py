@@ -1,6 +1,6 @@
-"""Spell checking in the real app, as a browser gives it: a misspelled Korean word typed
-into a field and corrected through the first suggestion of the context menu; a field
-with spellcheck="false" offers none. Uses port 3000."""
+"""Spell checking in the real app, as a browser gives it: a misspelled Korean or English
+word typed into a field and corrected through the first suggestion of the context menu;
+a correct word, or a field with spellcheck="false", offers none. Uses port 3000."""
 
 import json
 import sys
@@ -12,10 +12,6 @@ from harness import SharedSessionTest  # noqa: E402
 
 
 class SpellingSuggestions(SharedSessionTest):
-    def setUp(self):
-        super().setUp()
-        self.session.navigate("/editor")
-
     def right_click_first_word(self, selector):
         """Right-clicks a field's first word, as a person would; returns the menu's window."""
         s = self.session
@@ -32,12 +28,17 @@ class SpellingSuggestions(SharedSessionTest):
         s = self.session
         cases = [
             ("#plain", "안녕하세여", "안녕하세요"),
+            ("#plain", "wrold", "world"),
             ("#editor", "했읍니다", "했습니다"),
+            ("#editor", "wrold", "world"),
+            # Latin letters with a Korean ending are a word, as in Korean text.
+            ("#plain", "PDF를", "PDF를"),
             # No suggestions there: the first item is 붙여넣기 with nothing to paste.
             ("#unchecked", "안녕하세여", "안녕하세여"),
         ]
         for selector, wrong, right in cases:
             with self.subTest(field=selector, word=wrong):
+                s.navigate("/editor")  # empty fields: the word typed is the first
                 s.eval_js(f"document.querySelector({json.dumps(selector)}).focus(); return null;")
                 s.type_text(wrong + " ")
                 value = (
