@@ -25,4 +25,9 @@ void name_web_view_for_screen_readers(WebKitWebView* view) {
   if (accessible) atk_object_set_name(accessible, kWebViewName);
 }
 
+void name_message_box_for_screen_readers(GtkWidget* dialog, const std::string& title) {
+  AtkObject* accessible = gtk_widget_get_accessible(dialog);
+  if (accessible) atk_object_set_name(accessible, title.c_str());
+}
+
 }  // namespace ondrel::shell::gtk

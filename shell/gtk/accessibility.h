@@ -16,4 +16,8 @@ void set_application_display_name(const std::string& name);
 // announced as nothing at all.
 void name_web_view_for_screen_readers(WebKitWebView* view);
 
+// Names a message box after its title for screen readers: GTK names it after
+// its kind ("Information", "Error") in the desktop's language.
+void name_message_box_for_screen_readers(GtkWidget* dialog, const std::string& title);
+
 }  // namespace ondrel::shell::gtk

@@ -66,14 +66,19 @@ void add_type_filter(GtkFileChooser* chooser, const FileFilter& filter) {
   gtk_file_chooser_add_filter(chooser, gtk_filter);
 }
 
+// Korean whatever the desktop's language, as the dialog's title is.
+const char* accept_label(GtkFileChooserAction action) {
+  return action == GTK_FILE_CHOOSER_ACTION_SAVE ? "저장(_S)" : "열기(_O)";
+}
+
 // Main thread: builds the dialog, lets `configure` fill it in and shows it
 // without blocking the loop; the "response" signal delivers the answer.
 template <class Configure>
 void show_dialog(GtkFileChooserAction action, const char* title, Configure configure,
                  std::shared_ptr<Promise> answer) {
   auto shown = std::make_unique<ShownDialog>(
-      ShownDialog{GObjectPtr<GtkFileChooserNative>(
-                      gtk_file_chooser_native_new(title, nullptr, action, nullptr, nullptr)),
+      ShownDialog{GObjectPtr<GtkFileChooserNative>(gtk_file_chooser_native_new(
+                      title, nullptr, action, accept_label(action), "취소(_C)")),
                   std::move(answer)});
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(shown->dialog.get());
   gtk_file_chooser_set_select_multiple(chooser, FALSE);

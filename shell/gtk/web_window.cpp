@@ -3,6 +3,7 @@
 #include "shell/gtk/accessibility.h"
 #include "shell/gtk/app_notice.h"
 #include "shell/gtk/bridge.h"
+#include "shell/gtk/context_menu_labels.h"
 #include "shell/gtk/key_order.h"
 #include "shell/gtk/local_file_guard.h"
 
@@ -38,6 +39,7 @@ WebWindow::WebWindow(GtkApplication* app, WebKitWebContext* context,
   name_web_view_for_screen_readers(view_);
   bind_bridge_web_view(view_);
   refuse_local_file_navigation(view_);
+  label_context_menu_in_korean(view_);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   install_page_first_key_order(window_);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);

@@ -3,7 +3,7 @@ in the test session's environment (its display and session bus, hence its own
 accessibility bus).
 
     atspi_probe.py tree PID    the application of process PID as JSON: its name and
-                               its tree (role, name, children), menus included
+                               its tree (role, name, sensitive, children), menus included
     atspi_probe.py watch       one JSON line per focus event ({"role", "name", "app"}),
                                after a line "ready", until ended
 """
@@ -17,7 +17,8 @@ MAX_CHILDREN = 60  # the web page's own tree can be large; the shell's is small
 
 
 def node(accessible, depth):
-    entry = {"role": accessible.getRoleName(), "name": accessible.name or ""}
+    entry = {"role": accessible.getRoleName(), "name": accessible.name or "",
+             "sensitive": accessible.getState().contains(pyatspi.STATE_SENSITIVE)}  # fmt: skip
     if depth > 0 and accessible.childCount <= MAX_CHILDREN:
         entry["children"] = [node(c, depth - 1) for c in accessible if c is not None]
     return entry

@@ -495,6 +495,28 @@ class Session:
         self.focus(window)
         self.xdotool("type", "--clearmodifiers", "--delay", "15", "--", text)
 
+    def wait_for_spell_checking(self, timeout=30.0):
+        """Waits until the app has written its adapted Korean dictionary, after which the
+        spell checker is turned on: words typed before that are not checked."""
+        stamp = Path(self.env()["XDG_CACHE_HOME"]) / "ondrel/dictionaries/ko_KR.source"
+        deadline = time.monotonic() + timeout
+        while not stamp.exists():
+            if time.monotonic() > deadline:
+                raise HarnessError(f"no {stamp} after {timeout:g} s")
+            time.sleep(0.1)
+
+    def right_click_element(self, selector):
+        """Right-clicks near the top left of the page's element `selector` (its first
+        word, in a field), as a person would; returns the context menu's window."""
+        x, y, inner_height = self.eval_js(
+            f"const r = document.querySelector({json.dumps(selector)}).getBoundingClientRect();"
+            "return [Math.round(r.left + 12), Math.round(r.top + 10), innerHeight];"
+        )
+        bar = self.window_geometry().height - inner_height
+        main = self.window_id()
+        self.xdotool("mousemove", "--window", main, x, bar + y, "click", 3)
+        return self.wait_for_window(pid=self.app.pid, exclude=(main,), timeout=5)
+
     def screenshot(self, path, window=None):
         """Saves a PNG of the whole screen, or of one window."""
         target = str(window) if window else "root"

@@ -1,7 +1,8 @@
 """The app as a screen reader meets it, read over AT-SPI with python3-pyatspi on
 the session's own accessibility bus (started by its private session bus): the
 application and the web view have names, the menu bar and its Korean menus are
-exposed, and after F10 then Escape, or a dialog, the focus comes back to the web
+exposed, the page's context menu, the file dialog's and message boxes' buttons read in
+Korean though the session runs in the C locale, and after F10 then Escape, or a dialog, the focus comes back to the web
 view and the accessibility layer is told so. (The element focused in the page is not
 announced again when the view gets the focus back: WebKitGTK's, the same in a bare
 web view.) The desktop says a screen reader is on, so the page runs outside the
@@ -37,6 +38,13 @@ def find(node, predicate):
         if found:
             return found
     return None
+
+
+def all_nodes(node):
+    """The node and every node below it."""
+    yield node
+    for child in node.get("children", []):
+        yield from all_nodes(child)
 
 
 class FocusWatcher:
@@ -124,6 +132,58 @@ class Accessibility(unittest.TestCase):
                 self.assertTrue(items)
                 self.assertTrue(all(i["name"] for i in items), items)
 
+    def dialog_buttons(self, title, expected):
+        """The push buttons of the app's dialog `title` once `expected` is among them."""
+        buttons = []
+        for _ in range(20):
+            dialog = find(self.read_tree(), lambda n: n["role"] in ("dialog", "alert", "file chooser") and n["name"] == title)
+            buttons = [] if dialog is None else [b["name"] for b in all_nodes(dialog) if b["role"] == "push button"]
+            if expected in buttons:
+                break
+            time.sleep(0.3)
+        return buttons
+
+    def test_message_boxes_have_korean_buttons_and_return_answers_yes(self):
+        s = self.session
+        cases = [("ok", ["확인(O)"]), ("ok_cancel", ["취소(C)", "확인(O)"]), ("yes_no", ["아니요(N)", "예(Y)"])]
+        for buttons, names in cases:
+            with self.subTest(buttons=buttons):
+                call = s.start_invoke("dialog:message", {"message": "계속할까요?", "title": "확인 요청", "buttons": buttons})
+                dialog = s.wait_for_window(name="^확인 요청$")
+                self.assertEqual(self.dialog_buttons("확인 요청", names[-1]), names)
+                s.key("Return", window=dialog)
+                self.assertIs(s.finish_invoke(call), True)
+
+    def test_the_page_context_menu_reads_in_korean(self):
+        # The session runs in the C locale, where the engine's own labels are English.
+        s = self.session
+        s.wait_for_spell_checking()
+        s.navigate("/editor")
+        s.eval_js("document.querySelector('#plain').focus(); return null;")
+        s.type_text("wrold ")
+        s.wait_js("return document.querySelector('#plain').value;", "wrold ")
+        menu = s.right_click_element("#plain")
+        self.addCleanup(s.wait_window_gone, menu)
+        self.addCleanup(s.key, "Escape")
+        deadline = time.monotonic() + 10
+        while True:
+            popup = find(self.read_tree(), lambda n: n["role"] == "menu" and find(n, lambda i: i["name"] == "world"))
+            if popup or time.monotonic() > deadline:
+                break
+            time.sleep(0.3)
+        self.assertIsNotNone(popup, "the context menu with the suggestion is on the bus")
+        items = {i["name"]: i for i in popup["children"] if i["role"] != "separator"}
+        labels = list(items)
+        for label in ("맞춤법 무시", "사전에 추가", "잘라내기", "복사", "붙여넣기", "삭제", "모두 선택"):
+            self.assertIn(label, labels)
+        # Greyed out as the engine had them: nothing is selected.
+        self.assertFalse(items["잘라내기"]["sensitive"])
+        self.assertFalse(items["복사"]["sensitive"])
+        self.assertTrue(items["모두 선택"]["sensitive"])
+        suggestions = [label for label in labels if label.isascii()]
+        self.assertEqual(suggestions[0], "world", labels)
+        self.assertTrue(all(label.isalpha() for label in suggestions), labels)
+
     def test_focus_comes_back_to_the_named_web_view_after_a_menu_and_a_dialog(self):
         s = self.session
         watcher = FocusWatcher(s.env())
@@ -148,6 +208,11 @@ class Accessibility(unittest.TestCase):
         # A dialog: closed, its parent takes the focus back (a window manager's part,
         # done here by hand), and the web view is announced again.
         call = s.start_invoke("open_local_file", {"filters": []})
+        s.wait_for_window(name="^파일 열기$")
+        # Its buttons are Korean too, though the session's locale is C.
+        buttons = self.dialog_buttons("파일 열기", "열기(O)")
+        self.assertIn("열기(O)", buttons)
+        self.assertIn("취소(C)", buttons)
         s.cancel_dialog(title="^파일 열기$")
         self.assertIsNone(s.finish_invoke(call))
         s.focus()

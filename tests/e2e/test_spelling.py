@@ -12,18 +12,6 @@ from harness import SharedSessionTest  # noqa: E402
 
 
 class SpellingSuggestions(SharedSessionTest):
-    def right_click_first_word(self, selector):
-        """Right-clicks a field's first word, as a person would; returns the menu's window."""
-        s = self.session
-        x, y, inner_height = s.eval_js(
-            f"const r = document.querySelector({json.dumps(selector)}).getBoundingClientRect();"
-            "return [Math.round(r.left + 12), Math.round(r.top + 10), innerHeight];"
-        )
-        bar = s.window_geometry().height - inner_height
-        main = s.window_id()
-        s.xdotool("mousemove", "--window", main, x, bar + y, "click", 3)
-        return s.wait_for_window(pid=s.app.pid, exclude=(main,), timeout=5)
-
     def test_first_suggestion_of_the_context_menu_corrects_the_word(self):
         s = self.session
         cases = [
@@ -36,6 +24,7 @@ class SpellingSuggestions(SharedSessionTest):
             # No suggestions there: the first item is 붙여넣기 with nothing to paste.
             ("#unchecked", "안녕하세여", "안녕하세여"),
         ]
+        s.wait_for_spell_checking()
         for selector, wrong, right in cases:
             with self.subTest(field=selector, word=wrong):
                 s.navigate("/editor")  # empty fields: the word typed is the first
@@ -47,7 +36,7 @@ class SpellingSuggestions(SharedSessionTest):
                     else f"return document.querySelector({json.dumps(selector)}).value;"
                 )
                 s.wait_js(value, wrong + " ")
-                menu = self.right_click_first_word(selector)
+                menu = s.right_click_element(selector)
                 time.sleep(0.3)  # the menu takes keys once it is shown
                 s.xdotool("key", "Down", "Return")
                 s.wait_window_gone(menu)
