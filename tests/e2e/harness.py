@@ -496,13 +496,20 @@ class Session:
         self.xdotool("type", "--clearmodifiers", "--delay", "15", "--", text)
 
     def wait_for_spell_checking(self, timeout=30.0):
-        """Waits until the app has written its adapted Korean dictionary, after which the
-        spell checker is turned on: words typed before that are not checked."""
-        stamp = Path(self.env()["XDG_CACHE_HOME"]) / "ondrel/dictionaries/ko_KR.source"
+        """Waits until the spell checker is on, a while after the first page has shown:
+        the app has written its adapted Korean dictionary and the checker has loaded its
+        dictionaries (enchant then has made the desktop's personal word lists). Words
+        typed before are not checked, and those files appear at that moment."""
+        home = Path(self.env()["HOME"])
+        marks = [
+            Path(self.env()["XDG_CACHE_HOME"]) / "ondrel/dictionaries/ko_KR.source",
+            *(Path(self.env()["XDG_CONFIG_HOME"]) / "enchant" / f"{name}.dic" for name in ("ko_KR", "en_US")),
+        ]
         deadline = time.monotonic() + timeout
-        while not stamp.exists():
+        while not all(mark.exists() for mark in marks):
             if time.monotonic() > deadline:
-                raise HarnessError(f"no {stamp} after {timeout:g} s")
+                missing = [str(mark.relative_to(home)) for mark in marks if not mark.exists()]
+                raise HarnessError(f"the spell checker is not on after {timeout:g} s: no {missing}")
             time.sleep(0.1)
 
     def right_click_element(self, selector):

@@ -77,6 +77,8 @@ class Hostile(SharedSessionTest):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
+        # The spell checker's files appear when it is turned on, not by a page call.
+        cls.session.wait_for_spell_checking()
         cls.figures = {"calls": 0, "errors": 0, "dropped": 0, "admitted": 0, "navigated": 0}
 
     @classmethod
