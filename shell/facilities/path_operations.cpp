@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <unistd.h>
 
+#include "core/glib_ptr.h"
 #include "core/json_writer.h"
 #include "shell/facilities/facility_args.h"
 #include "shell/facilities/operations.h"
@@ -118,8 +119,8 @@ std::optional<std::string> well_known_directory(std::string_view name, const App
 namespace {
 
 std::string current_directory() {
-  g_autofree char* cwd = g_get_current_dir();
-  return cwd;
+  core::CharPtr cwd(g_get_current_dir());
+  return cwd.get();
 }
 
 // Registers an operation that takes the string `key` and answers a string.
