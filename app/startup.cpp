@@ -62,6 +62,7 @@ int start(int argc, char** argv) {
   builder.setup = setup_step;
 
   auto configuration = config::make_configuration(shell::app_directories(config::kIdentifier));
+  configuration.user_directories = shell::user_directories();
   auto application =
       shell::build_application(std::move(builder), std::move(configuration), argc, argv);
   if (!application.ok()) stop("error while building Ondrel: " + application.message());

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/file_url.h"
+#include "core/glib_ptr.h"
 
 namespace {
 
@@ -35,9 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (plain_path(text)) {
     const std::string path(text);
-    g_autofree char* url = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+    ondrel::core::CharPtr url(g_filename_to_uri(path.c_str(), nullptr, nullptr));
     if (url == nullptr) std::abort();
-    auto back = ondrel::core::file_url_to_path(url);
+    auto back = ondrel::core::file_url_to_path(url.get());
     if (!back || *back != path) std::abort();
   }
   return 0;

@@ -41,6 +41,8 @@ struct Config {
   // Request path -> Brotli-compressed contents, served on the local origin.
   std::map<std::string, std::vector<std::uint8_t>> packed_assets;
   AppDirectories directories;
+  // The user's directories, which pages may ask for by name.
+  UserDirectories user_directories;
   // What the pages may call among the shell's facility operations.
   PermissionSet permissions;
 };

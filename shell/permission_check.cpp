@@ -128,8 +128,7 @@ bool wildcard_match(std::string_view pattern, std::string_view text) {
   // GLib compares C strings: a NUL in the text (no URL has one) would cut it
   // short, so such a text matches nothing.
   if (text.find('\0') != std::string_view::npos) return false;
-  std::unique_ptr<GPatternSpec, core::FreeWith<g_pattern_spec_free>> spec(
-      g_pattern_spec_new(std::string(pattern).c_str()));
+  core::PatternSpecPtr spec(g_pattern_spec_new(std::string(pattern).c_str()));
   const std::string subject(text);
   return g_pattern_spec_match(spec.get(), subject.size(), subject.c_str(), nullptr);
 }

@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <unistd.h>
 
+#include "core/glib_ptr.h"
 #include "core/json_writer.h"
 #include "shell/facilities/facility_args.h"
 #include "shell/facilities/operations.h"
@@ -86,40 +87,31 @@ std::string path_extname(std::string_view path) {
   return base.substr(dot);
 }
 
-std::optional<std::string> well_known_directory(std::string_view name, const AppDirectories& app) {
-  const std::pair<std::string_view, std::string> app_dirs[] = {
-      {"appConfig", app.config}, {"appData", app.data}, {"appLocalData", app.local_data},
-      {"appCache", app.cache},   {"appLog", app.log},
+std::optional<std::string> well_known_directory(std::string_view name, const AppDirectories& app,
+                                                const UserDirectories& user) {
+  const std::pair<std::string_view, const std::string*> dirs[] = {
+      {"appConfig", &app.config}, {"appData", &app.data},     {"appLocalData", &app.local_data},
+      {"appCache", &app.cache},   {"appLog", &app.log},       {"home", &user.home},
+      {"config", &user.config},   {"data", &user.data},       {"localData", &user.local_data},
+      {"cache", &user.cache},     {"runtime", &user.runtime}, {"temp", &user.temp},
   };
-  for (const auto& [key, value] : app_dirs)
-    if (name == key) return value;
-  const std::pair<std::string_view, const char*> base_dirs[] = {
-      {"home", g_get_home_dir()},        {"config", g_get_user_config_dir()},
-      {"data", g_get_user_data_dir()},   {"localData", g_get_user_data_dir()},
-      {"cache", g_get_user_cache_dir()}, {"runtime", g_get_user_runtime_dir()},
-      {"temp", g_get_tmp_dir()},
+  for (const auto& [key, dir] : dirs)
+    if (name == key) return *dir;
+  const std::pair<std::string_view, const std::optional<std::string>*> user_dirs[] = {
+      {"desktop", &user.desktop},     {"document", &user.documents}, {"download", &user.downloads},
+      {"picture", &user.pictures},    {"video", &user.videos},       {"audio", &user.music},
+      {"public", &user.public_share}, {"template", &user.templates},
   };
-  for (const auto& [key, value] : base_dirs)
-    if (name == key) return value ? std::optional<std::string>(value) : std::nullopt;
-  const std::pair<std::string_view, GUserDirectory> user_dirs[] = {
-      {"desktop", G_USER_DIRECTORY_DESKTOP},     {"document", G_USER_DIRECTORY_DOCUMENTS},
-      {"download", G_USER_DIRECTORY_DOWNLOAD},   {"picture", G_USER_DIRECTORY_PICTURES},
-      {"video", G_USER_DIRECTORY_VIDEOS},        {"audio", G_USER_DIRECTORY_MUSIC},
-      {"public", G_USER_DIRECTORY_PUBLIC_SHARE}, {"template", G_USER_DIRECTORY_TEMPLATES},
-  };
-  for (const auto& [key, value] : user_dirs) {
-    if (name != key) continue;
-    const char* dir = g_get_user_special_dir(value);
-    return dir ? std::optional<std::string>(dir) : std::nullopt;
-  }
+  for (const auto& [key, dir] : user_dirs)
+    if (name == key) return *dir;
   return std::nullopt;
 }
 
 namespace {
 
 std::string current_directory() {
-  g_autofree char* cwd = g_get_current_dir();
-  return cwd;
+  core::CharPtr cwd(g_get_current_dir());
+  return cwd.get();
 }
 
 // Registers an operation that takes the string `key` and answers a string.
@@ -165,7 +157,7 @@ void add_path_operations(FacilityDispatcher& d) {
   d.add("path:resolve_directory", [](FacilityContext& c, CommandCall& call) {
     auto name = FacilityArgs(call.name, call.args).string("directory");
     if (!name.ok()) return call.reply.reject(name.message());
-    auto dir = well_known_directory(name.value(), c.config.directories);
+    auto dir = well_known_directory(name.value(), c.config.directories, c.config.user_directories);
     if (!dir) return call.reply.reject("unknown directory \"" + name.value() + "\"");
     call.reply.resolve(core::json_string(*dir));
   });

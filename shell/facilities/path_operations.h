@@ -27,7 +27,9 @@ std::string path_extname(std::string_view path);
 // A well-known directory by name: "appConfig", "appData", "appLocalData",
 // "appCache", "appLog", "home", "config", "data", "localData", "cache",
 // "runtime", "temp", "desktop", "document", "download", "picture", "video",
-// "audio", "public", "template"; nullopt when unknown or unset.
-std::optional<std::string> well_known_directory(std::string_view name, const AppDirectories& app);
+// "audio", "public", "template"; nullopt when unknown or unset. The answers
+// are the back end's: `app` and `user` as it gave them.
+std::optional<std::string> well_known_directory(std::string_view name, const AppDirectories& app,
+                                                const UserDirectories& user);
 
 }  // namespace ondrel::shell

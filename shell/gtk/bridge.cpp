@@ -40,11 +40,11 @@ struct Bridge {
 // hold NUL characters, which a C string would cut off).
 std::optional<std::string> string_member(JSCValue* message, const char* name,
                                          std::size_t spare_capacity = 0) {
-  g_autoptr(JSCValue) value = jsc_value_object_get_property(message, name);
-  if (!value || !jsc_value_is_string(value)) return std::nullopt;
-  g_autoptr(GBytes) bytes = jsc_value_to_string_as_bytes(value);
+  GObjectPtr<JSCValue> value(jsc_value_object_get_property(message, name));
+  if (!value || !jsc_value_is_string(value.get())) return std::nullopt;
+  core::BytesPtr bytes(jsc_value_to_string_as_bytes(value.get()));
   gsize size = 0;
-  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
   std::string text;
   text.reserve(size + spare_capacity);
   core::prefer_huge_pages(text.data(), text.capacity());
@@ -79,8 +79,8 @@ std::optional<Payload> arguments_of(Message& message) {
 
 // The address of the bridge's web view, or empty when it is gone.
 std::string view_uri(Bridge& bridge) {
-  g_autoptr(WebKitWebView) view = WEBKIT_WEB_VIEW(g_weak_ref_get(&bridge.view));
-  const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
+  GObjectPtr<WebKitWebView> view(WEBKIT_WEB_VIEW(g_weak_ref_get(&bridge.view)));
+  const char* uri = view ? webkit_web_view_get_uri(view.get()) : nullptr;
   return uri ? uri : "";
 }
 
@@ -160,11 +160,10 @@ void add_top_frame_script(WebKitUserContentManager* manager, const char* source,
                           const char* world) {
   constexpr auto kFrames = WEBKIT_USER_CONTENT_INJECT_TOP_FRAME;
   constexpr auto kTime = WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START;
-  WebKitUserScript* script =
+  UserScriptPtr script(
       world ? webkit_user_script_new_for_world(source, kFrames, kTime, world, nullptr, nullptr)
-            : webkit_user_script_new(source, kFrames, kTime, nullptr, nullptr);
-  webkit_user_content_manager_add_script(manager, script);
-  webkit_user_script_unref(script);
+            : webkit_user_script_new(source, kFrames, kTime, nullptr, nullptr));
+  webkit_user_content_manager_add_script(manager, script.get());
 }
 
 }  // namespace

@@ -11,17 +11,10 @@
 namespace ondrel::shell::gtk {
 namespace {
 
-struct ReplyUnref {
-  void operator()(WebKitScriptMessageReply* reply) const {
-    webkit_script_message_reply_unref(reply);
-  }
-};
-using ReplyPtr = std::unique_ptr<WebKitScriptMessageReply, ReplyUnref>;
-
 // What one answer needs on the main thread. WebKit and JSC objects are
 // created, used and released there only.
 struct PendingAnswer {
-  ReplyPtr reply;
+  ScriptReplyPtr reply;
   GObjectPtr<JSCContext> context;
   std::weak_ptr<AnswerSlices> slices;
   std::uint64_t asked_on;  // the page the call came from
@@ -29,32 +22,32 @@ struct PendingAnswer {
 
 // A JS string made from UTF-8 text without copying it on our side first.
 JSCValue* js_string(JSCContext* context, std::string_view text) {
-  g_autoptr(GBytes) bytes = g_bytes_new_static(text.data(), text.size());
-  return jsc_value_new_string_from_bytes(context, bytes);
+  core::BytesPtr bytes(g_bytes_new_static(text.data(), text.size()));
+  return jsc_value_new_string_from_bytes(context, bytes.get());
 }
 
 JSCValue* js_error(JSCContext* context, std::string_view message) {
   JSCValue* value = jsc_value_new_object(context, nullptr, nullptr);
-  g_autoptr(JSCValue) text = js_string(context, core::utf8_lossy(message));
-  jsc_value_object_set_property(value, "message", text);
+  GObjectPtr<JSCValue> text(js_string(context, core::utf8_lossy(message)));
+  jsc_value_object_set_property(value, "message", text.get());
   return value;
 }
 
 JSCValue* js_ticket(JSCContext* context, const AnswerSlices::Ticket& ticket) {
   JSCValue* value = jsc_value_new_object(context, nullptr, nullptr);
-  g_autoptr(JSCValue) id = jsc_value_new_number(context, static_cast<double>(ticket.id));
-  g_autoptr(JSCValue) slices = jsc_value_new_number(context, static_cast<double>(ticket.slices));
-  jsc_value_object_set_property(value, "ticket", id);
-  jsc_value_object_set_property(value, "slices", slices);
+  GObjectPtr<JSCValue> id(jsc_value_new_number(context, static_cast<double>(ticket.id)));
+  GObjectPtr<JSCValue> slices(jsc_value_new_number(context, static_cast<double>(ticket.slices)));
+  jsc_value_object_set_property(value, "ticket", id.get());
+  jsc_value_object_set_property(value, "slices", slices.get());
   if (const auto& long_string = ticket.long_string) {
-    g_autoptr(JSCValue) before =
-        jsc_value_new_number(context, static_cast<double>(long_string->units_before));
-    g_autoptr(JSCValue) after =
-        jsc_value_new_number(context, static_cast<double>(long_string->units_after));
-    g_autoptr(JSCValue) cut = jsc_value_new_array(context, G_TYPE_NONE);
-    jsc_value_object_set_property_at_index(cut, 0, before);
-    jsc_value_object_set_property_at_index(cut, 1, after);
-    jsc_value_object_set_property(value, "longString", cut);
+    GObjectPtr<JSCValue> before(
+        jsc_value_new_number(context, static_cast<double>(long_string->units_before)));
+    GObjectPtr<JSCValue> after(
+        jsc_value_new_number(context, static_cast<double>(long_string->units_after)));
+    GObjectPtr<JSCValue> cut(jsc_value_new_array(context, G_TYPE_NONE));
+    jsc_value_object_set_property_at_index(cut.get(), 0, before.get());
+    jsc_value_object_set_property_at_index(cut.get(), 1, after.get());
+    jsc_value_object_set_property(value, "longString", cut.get());
   }
   return value;
 }
@@ -76,9 +69,9 @@ JSCValue* js_answer(PendingAnswer& answer, std::string payload) {
 }
 
 void send(PendingAnswer& answer, bool ok, std::string payload) {
-  g_autoptr(JSCValue) value =
-      ok ? js_answer(answer, std::move(payload)) : js_error(answer.context.get(), payload);
-  webkit_script_message_reply_return_value(answer.reply.get(), value);
+  GObjectPtr<JSCValue> value(ok ? js_answer(answer, std::move(payload))
+                                : js_error(answer.context.get(), payload));
+  webkit_script_message_reply_return_value(answer.reply.get(), value.get());
 }
 
 class ScriptReplySink : public ReplySink {
@@ -86,7 +79,7 @@ class ScriptReplySink : public ReplySink {
   ScriptReplySink(WebKitScriptMessageReply* reply, JSCContext* context,
                   std::weak_ptr<AnswerSlices> slices, std::uint64_t asked_on)
       : answer_(std::make_shared<PendingAnswer>(
-            PendingAnswer{ReplyPtr(webkit_script_message_reply_ref(reply)),
+            PendingAnswer{ScriptReplyPtr(webkit_script_message_reply_ref(reply)),
                           GObjectPtr<JSCContext>(JSC_CONTEXT(g_object_ref(context))),
                           std::move(slices), asked_on})) {}
 
@@ -123,9 +116,9 @@ std::shared_ptr<ReplySink> make_script_reply_sink(WebKitScriptMessageReply* repl
 void answer_next_slice(WebKitScriptMessageReply* reply, JSCContext* context, AnswerSlices& slices,
                        std::uint64_t ticket) {
   auto slice = slices.take_next(ticket);
-  g_autoptr(JSCValue) value =
-      slice ? js_string(context, slice->text) : js_error(context, "the answer is no longer held");
-  webkit_script_message_reply_return_value(reply, value);
+  GObjectPtr<JSCValue> value(slice ? js_string(context, slice->text)
+                                   : js_error(context, "the answer is no longer held"));
+  webkit_script_message_reply_return_value(reply, value.get());
 }
 
 }  // namespace ondrel::shell::gtk

@@ -5,6 +5,7 @@
 #include <future>
 #include <memory>
 
+#include "core/glib_ptr.h"
 #include "shell/gtk/file_filter_pattern.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/main_thread.h"
@@ -28,11 +29,12 @@ struct ShownDialog {
 };
 
 DialogAnswer chosen_location(GtkFileChooser* chooser) {
-  g_autoptr(GFile) file = gtk_file_chooser_get_file(chooser);
+  GObjectPtr<GFile> file(gtk_file_chooser_get_file(chooser));
   if (!file) return {};
-  if (g_autofree char* path = g_file_get_path(file)) return {DialogAnswer::Kind::kPath, path};
-  g_autofree char* uri = g_file_get_uri(file);
-  return {DialogAnswer::Kind::kUri, uri};
+  if (core::CharPtr path(g_file_get_path(file.get())); path)
+    return {DialogAnswer::Kind::kPath, path.get()};
+  core::CharPtr uri(g_file_get_uri(file.get()));
+  return {DialogAnswer::Kind::kUri, uri.get()};
 }
 
 // GTK's file chooser goes on loading its folder after it was closed, and the

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/diagnostic.h"
+#include "core/glib_ptr.h"
 #include "core/utf8.h"
 #include "shell/download_messages.h"
 #include "shell/download_target.h"
@@ -93,20 +94,20 @@ class DownloadJob : public std::enable_shared_from_this<DownloadJob> {
       return cancel_with_notice(download_failure_notice(name_, DownloadProblem::kDestination,
                                                         kCannotSave + prepared.message()));
     target_.emplace(std::move(prepared.value()));
-    g_autofree char* uri = g_filename_to_uri(target_->temp_path().c_str(), nullptr, nullptr);
+    core::CharPtr uri(g_filename_to_uri(target_->temp_path().c_str(), nullptr, nullptr));
     if (!uri) return cancel_with_notice(kNoPath);
     // Our own empty file is the destination: the engine must replace it,
     // never the file the user chose.
     webkit_download_set_allow_overwrite(engine_, TRUE);
-    webkit_download_set_destination(engine_, uri);
+    webkit_download_set_destination(engine_, uri.get());
   }
 
   static std::optional<std::string> local_path(const DialogAnswer& answer) {
     if (answer.kind == DialogAnswer::Kind::kPath) return answer.value;
-    g_autoptr(GFile) file = g_file_new_for_uri(answer.value.c_str());
-    g_autofree char* path = g_file_get_path(file);
+    GObjectPtr<GFile> file(g_file_new_for_uri(answer.value.c_str()));
+    core::CharPtr path(g_file_get_path(file.get()));
     if (!path) return std::nullopt;
-    return std::string(path);
+    return std::string(path.get());
   }
 
   static DownloadProblem problem_of(const GError* error) {

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <glib-object.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include <memory>
 #include <utility>
+
+#include "core/glib_ptr.h"
 
 namespace ondrel::shell::gtk {
 
@@ -34,6 +38,12 @@ class GObjectPtr {
  private:
   T* ptr_ = nullptr;
 };
+
+// Boxed values of GTK and WebKit, each released with its own function.
+using EventPtr = std::unique_ptr<GdkEvent, core::FreeWith<gdk_event_free>>;
+using ScriptReplyPtr =
+    std::unique_ptr<WebKitScriptMessageReply, core::FreeWith<webkit_script_message_reply_unref>>;
+using UserScriptPtr = std::unique_ptr<WebKitUserScript, core::FreeWith<webkit_user_script_unref>>;
 
 // A GDestroyNotify for user data handed over with std::unique_ptr<T>::release().
 template <class T>

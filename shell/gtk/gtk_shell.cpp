@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/diagnostic.h"
+#include "core/glib_ptr.h"
 #include "shell/facilities/call_routing.h"
 #include "shell/gtk/accessibility.h"
 #include "shell/gtk/bridge.h"
@@ -28,9 +29,9 @@ namespace {
 GdkPixbuf* pixbuf_from(const Icon& icon) {
   if (icon.rgba.size() != static_cast<size_t>(icon.width) * icon.height * 4 || icon.width == 0)
     return nullptr;
-  g_autoptr(GBytes) bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
-  return gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height,
-                                   icon.width * 4);
+  core::BytesPtr bytes(g_bytes_new(icon.rgba.data(), icon.rgba.size()));
+  return gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
+                                   icon.height, icon.width * 4);
 }
 
 // D-Bus activation starts the app with this option (the service file's
@@ -82,11 +83,11 @@ GtkShell::~GtkShell() {
 int GtkShell::run(RunCallback callback) {
   callback_ = std::move(callback);
   auto* app = G_APPLICATION(app_.get());
-  g_autoptr(GError) error = nullptr;
+  core::ErrorSlot error;
   bool remote = false;
-  if (!g_application_register(app, nullptr, &error))
+  if (!g_application_register(app, nullptr, error.out()))
     core::write_diagnostic(std::string("running without single-instance support: ") +
-                           error->message);
+                           error.get()->message);
   else
     remote = g_application_get_is_remote(app);
   // A second launch hands its documents to the running instance (as "open",
@@ -105,8 +106,8 @@ void GtkShell::on_activate(GApplication*, gpointer data) {
   self->set_up_ = true;
   set_application_display_name(self->config_.product_name);
   if (!self->config_.default_window_icon.rgba.empty()) {
-    g_autoptr(GdkPixbuf) icon = pixbuf_from(self->config_.default_window_icon);
-    if (icon) gtk_window_set_default_icon(icon);
+    GObjectPtr<GdkPixbuf> icon(pixbuf_from(self->config_.default_window_icon));
+    if (icon) gtk_window_set_default_icon(icon.get());
   }
   self->context_ = GObjectPtr<WebKitWebContext>(create_web_context());
   if (auto unconfined = enable_web_process_sandbox(self->context_.get()))
@@ -133,8 +134,8 @@ void GtkShell::on_open(GApplication* application, GFile** files, gint count, gch
   if (!self->set_up_) on_activate(application, data);
   event::DocumentsOpened opened;
   for (gint i = 0; i < count; ++i) {
-    g_autofree char* uri = g_file_get_uri(files[i]);
-    opened.urls.emplace_back(uri);
+    core::CharPtr uri(g_file_get_uri(files[i]));
+    opened.urls.emplace_back(uri.get());
   }
   self->present_windows();
   self->emit(opened);

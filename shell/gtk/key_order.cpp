@@ -1,5 +1,7 @@
 #include "shell/gtk/key_order.h"
 
+#include "shell/gtk/gobject_ptr.h"
+
 namespace ondrel::shell::gtk {
 
 namespace {
@@ -20,11 +22,10 @@ gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer) {
   // accelerators. Returning FALSE would bounce the key between GTK and WebKit.
   if (!gtk_window_propagate_key_event(window, event)) {
     // Held: an accelerator may destroy the window.
-    g_object_ref(window);
+    GObjectPtr<GtkWindow> held(GTK_WINDOW(g_object_ref(window)));
     g_object_set_data(G_OBJECT(window), kDeclinedKey, event);
     gtk_window_activate_key(window, event);
     g_object_set_data(G_OBJECT(window), kDeclinedKey, nullptr);
-    g_object_unref(window);
   }
   return TRUE;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/glib_ptr.h"
 #include "shell/gtk/gobject_ptr.h"
 
 namespace ondrel::shell::gtk {
@@ -13,8 +14,8 @@ namespace ondrel::shell::gtk {
 namespace {
 
 std::optional<std::string> decompress(const std::vector<std::uint8_t>& packed) {
-  std::unique_ptr<BrotliDecoderState, decltype(&BrotliDecoderDestroyInstance)> state(
-      BrotliDecoderCreateInstance(nullptr, nullptr, nullptr), BrotliDecoderDestroyInstance);
+  std::unique_ptr<BrotliDecoderState, core::FreeWith<BrotliDecoderDestroyInstance>> state(
+      BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
   std::string out;
   size_t available_in = packed.size();
   const uint8_t* next_in = packed.data();
@@ -39,8 +40,9 @@ std::string_view mime_type_for(std::string_view path) {
 }
 
 void fail(WebKitURISchemeRequest* request, const char* message) {
-  g_autoptr(GError) error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, message);
-  webkit_uri_scheme_request_finish_error(request, error);
+  core::ErrorSlot error;
+  g_set_error_literal(error.out(), G_IO_ERROR, G_IO_ERROR_NOT_FOUND, message);
+  webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
 void serve(WebKitURISchemeRequest* request, gpointer data) {
@@ -52,13 +54,12 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
   if (!content) return fail(request, "asset is damaged");
   auto size = static_cast<gssize>(content->size());
   auto bytes = std::make_unique<std::string>(std::move(*content));
-  GBytes* body = g_bytes_new_with_free_func(bytes->data(), bytes->size(), delete_owned<std::string>,
-                                            bytes.get());
+  core::BytesPtr body(g_bytes_new_with_free_func(bytes->data(), bytes->size(),
+                                                 delete_owned<std::string>, bytes.get()));
   bytes.release();
-  g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(body);
-  g_bytes_unref(body);
+  GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(body.get()));
   std::string mime(mime_type_for(path));
-  webkit_uri_scheme_request_finish(request, stream, size, mime.c_str());
+  webkit_uri_scheme_request_finish(request, stream.get(), size, mime.c_str());
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gio/gio.h>
 
+#include "core/glib_ptr.h"
+#include "shell/gtk/gobject_ptr.h"
+
 namespace ondrel::shell::gtk {
 namespace {
 
@@ -16,22 +19,23 @@ class XdgOpener : public Opener {
       return Status::failure("Launcher xdg-open cannot open an address beginning with \"-\"");
 
     const char* argv[] = {kLauncher, url.c_str(), nullptr};
-    g_autoptr(GError) error = nullptr;
+    core::ErrorSlot error;
     // No shell; stdin is /dev/null unless asked otherwise, output is dropped.
-    g_autoptr(GSubprocess) launcher = g_subprocess_newv(
+    GObjectPtr<GSubprocess> launcher(g_subprocess_newv(
         argv,
         GSubprocessFlags(G_SUBPROCESS_FLAGS_STDOUT_SILENCE | G_SUBPROCESS_FLAGS_STDERR_SILENCE),
-        &error);
-    if (!launcher) return Status::failure(error->message);
-    if (!g_subprocess_wait(launcher, nullptr, &error)) return Status::failure(error->message);
-    if (g_subprocess_get_if_exited(launcher)) {
-      int code = g_subprocess_get_exit_status(launcher);
+        error.out()));
+    if (!launcher) return Status::failure(error.get()->message);
+    if (!g_subprocess_wait(launcher.get(), nullptr, error.out()))
+      return Status::failure(error.get()->message);
+    if (g_subprocess_get_if_exited(launcher.get())) {
+      int code = g_subprocess_get_exit_status(launcher.get());
       if (code == 0) return Status::success();
       return Status::failure(std::string("Launcher ") + kLauncher +
                              " failed with exit status: " + std::to_string(code));
     }
     return Status::failure(std::string("Launcher ") + kLauncher + " was ended by signal " +
-                           std::to_string(g_subprocess_get_term_sig(launcher)));
+                           std::to_string(g_subprocess_get_term_sig(launcher.get())));
   }
 };
 

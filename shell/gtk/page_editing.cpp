@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "core/glib_ptr.h"
+#include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/key_order.h"
 
 namespace ondrel::shell::gtk {
@@ -65,10 +67,8 @@ void run_engine_command(WebKitWebView* view, MenuRole role) {
   webkit_web_view_execute_editing_command(view, engine_command(role));
 }
 
-using EventPtr = std::unique_ptr<GdkEvent, decltype(&gdk_event_free)>;
-
 EventPtr key_event(GdkEventType type, GdkWindow* window, Shortcut shortcut) {
-  EventPtr event(gdk_event_new(type), &gdk_event_free);
+  EventPtr event(gdk_event_new(type));
   GdkEventKey& key = event->key;
   key.window = GDK_WINDOW(g_object_ref(window));
   key.send_event = FALSE;
@@ -78,15 +78,15 @@ EventPtr key_event(GdkEventType type, GdkWindow* window, Shortcut shortcut) {
   key.string = g_strdup("");
   // The page's KeyboardEvent.code comes from the hardware key.
   GdkDisplay* display = gdk_window_get_display(window);
-  GdkKeymapKey* keys = nullptr;
+  GdkKeymapKey* entries = nullptr;
   gint count = 0;
-  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display),
-                                        gdk_keyval_to_lower(shortcut.keyval), &keys, &count) &&
-      count > 0) {
+  const bool found = gdk_keymap_get_entries_for_keyval(
+      gdk_keymap_get_for_display(display), gdk_keyval_to_lower(shortcut.keyval), &entries, &count);
+  core::GFreePtr<GdkKeymapKey[]> keys(entries);
+  if (found && count > 0) {
     key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
     key.group = static_cast<guint8>(keys[0].group);
   }
-  g_free(keys);
   GdkSeat* seat = gdk_display_get_default_seat(display);
   if (GdkDevice* keyboard = seat ? gdk_seat_get_keyboard(seat) : nullptr)
     gdk_event_set_device(event.get(), keyboard);

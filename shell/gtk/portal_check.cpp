@@ -2,6 +2,9 @@
 
 #include <gio/gio.h>
 
+#include "core/glib_ptr.h"
+#include "shell/gtk/gobject_ptr.h"
+
 namespace ondrel::shell::gtk {
 namespace {
 
@@ -18,17 +21,17 @@ bool gtk_uses_portal() {
 
 std::optional<std::string> file_chooser_portal_problem() {
   if (!gtk_uses_portal()) return std::nullopt;
-  g_autoptr(GError) error = nullptr;
-  g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  core::ErrorSlot error;
+  GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, error.out()));
   if (!bus) return std::nullopt;  // without a session bus GTK shows its own dialog
-  g_autoptr(GVariant) reply = g_dbus_connection_call_sync(
-      bus, "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+  core::VariantPtr reply(g_dbus_connection_call_sync(
+      bus.get(), "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
       "org.freedesktop.DBus.Properties", "Get",
       g_variant_new("(ss)", "org.freedesktop.portal.FileChooser", "version"), G_VARIANT_TYPE("(v)"),
-      G_DBUS_CALL_FLAGS_NONE, kPortalTimeoutMs, nullptr, &error);
+      G_DBUS_CALL_FLAGS_NONE, kPortalTimeoutMs, nullptr, error.out()));
   if (reply) return std::nullopt;
-  g_dbus_error_strip_remote_error(error);
-  return std::string(error->message);
+  g_dbus_error_strip_remote_error(error.get());
+  return std::string(error.get()->message);
 }
 
 }  // namespace ondrel::shell::gtk

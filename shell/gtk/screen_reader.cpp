@@ -2,6 +2,9 @@
 
 #include <gio/gio.h>
 
+#include "core/glib_ptr.h"
+#include "shell/gtk/gobject_ptr.h"
+
 namespace ondrel::shell::gtk {
 
 namespace {
@@ -15,16 +18,18 @@ constexpr int kTimeoutMs = 2000;
 }  // namespace
 
 bool screen_reader_enabled() {
-  g_autoptr(GDBusConnection) session = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  GObjectPtr<GDBusConnection> session(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
   if (!session) return false;
-  g_autoptr(GVariant) reply = g_dbus_connection_call_sync(
-      session, kBusName, kBusPath, "org.freedesktop.DBus.Properties", "Get",
+  core::VariantPtr reply(g_dbus_connection_call_sync(
+      session.get(), kBusName, kBusPath, "org.freedesktop.DBus.Properties", "Get",
       g_variant_new("(ss)", "org.a11y.Status", "ScreenReaderEnabled"), G_VARIANT_TYPE("(v)"),
-      G_DBUS_CALL_FLAGS_NONE, kTimeoutMs, nullptr, nullptr);
+      G_DBUS_CALL_FLAGS_NONE, kTimeoutMs, nullptr, nullptr));
   if (!reply) return false;
-  g_autoptr(GVariant) value = nullptr;
-  g_variant_get(reply, "(v)", &value);
-  return g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(value);
+  GVariant* boxed = nullptr;
+  g_variant_get(reply.get(), "(v)", &boxed);
+  core::VariantPtr value(boxed);
+  return g_variant_is_of_type(value.get(), G_VARIANT_TYPE_BOOLEAN) &&
+         g_variant_get_boolean(value.get());
 }
 
 }  // namespace ondrel::shell::gtk

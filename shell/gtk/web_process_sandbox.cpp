@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "core/glib_ptr.h"
 #include "shell/gtk/screen_reader.h"
 
 namespace ondrel::shell::gtk {
@@ -28,15 +29,17 @@ std::optional<std::string> namespaces_refused() {
   std::array<const char*, 11> argv{kBubblewrap,     "--ro-bind", "/",     "/",
                                    "--proc",        "/proc",     "--dev", "/dev",
                                    "--unshare-all", "true",      nullptr};
-  g_autofree char* error_output = nullptr;
-  g_autoptr(GError) error = nullptr;
+  char* standard_error = nullptr;
+  core::ErrorSlot error;
   int wait_status = 0;
-  if (!g_spawn_sync(nullptr, const_cast<char**>(argv.data()), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL,
-                    nullptr, nullptr, nullptr, &error_output, &wait_status, &error))
-    return std::string(error->message);
-  if (!g_spawn_check_wait_status(wait_status, &error)) {
-    std::string reason = first_line(error_output);
-    return reason.empty() ? std::string(error->message) : reason;
+  const bool ran =
+      g_spawn_sync(nullptr, const_cast<char**>(argv.data()), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL,
+                   nullptr, nullptr, nullptr, &standard_error, &wait_status, error.out());
+  core::CharPtr error_output(standard_error);
+  if (!ran) return std::string(error.get()->message);
+  if (!g_spawn_check_wait_status(wait_status, error.out())) {
+    std::string reason = first_line(error_output.get());
+    return reason.empty() ? std::string(error.get()->message) : reason;
   }
   return std::nullopt;
 }

@@ -129,6 +129,22 @@ class Facilities(SharedSessionTest):
         self.assertFalse((self.home / "made-by-page").exists())
         self.assertFalse((self.cache.parent / "made-by-page").exists())
 
+    def test_user_directories_are_the_sessions(self):
+        s = self.session
+        expected = {
+            "home": self.home,
+            "config": self.home / ".config",
+            "localData": self.home / ".local/share",
+            "runtime": s.tmp / "runtime",
+            "desktop": self.home / "Desktop",  # what XDG names when the user set none
+        }
+        for name, path in expected.items():
+            with self.subTest(name):
+                self.assertEqual(Path(s.invoke("path:resolve_directory", {"directory": name})), path)
+        self.assertEqual(
+            self.rejection("path:resolve_directory", {"directory": "template"}), 'unknown directory "template"'
+        )
+
     def test_opener_takes_the_four_kinds_of_address(self):
         s = self.session
         allowed = ["mailto:someone@example.org", "tel:+82212345678", "http://example.org/a", "https://example.org/b?c#d"]

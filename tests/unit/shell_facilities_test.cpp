@@ -265,6 +265,28 @@ TEST_F(Facilities, FileDialogsAnswerThePathOrNull) {
             "{\"name\": string, \"extensions\": [string]}");
 }
 
+TEST_F(Facilities, ResolvesTheUserDirectoriesTheBackEndGave) {
+  // Home, config, data, local data, cache, runtime and temp, then the user
+  // directories from desktop to public share; no templates.
+  config.user_directories = {"/h",     "/c",     "/d",       "/ld",    "/k",
+                             "/r",     "/t",     "/h/desk",  "/h/doc", "/h/down",
+                             "/h/pic", "/h/vid", "/h/music", "/h/pub", std::nullopt};
+  const std::pair<const char*, const char*> cases[] = {
+      {"home", "/h"},          {"config", "/c"},       {"data", "/d"},
+      {"localData", "/ld"},    {"cache", "/k"},        {"runtime", "/r"},
+      {"temp", "/t"},          {"desktop", "/h/desk"}, {"document", "/h/doc"},
+      {"download", "/h/down"}, {"picture", "/h/pic"},  {"video", "/h/vid"},
+      {"audio", "/h/music"},   {"public", "/h/pub"},
+  };
+  for (const auto& [name, dir] : cases)
+    EXPECT_EQ(call("path:resolve_directory", arg("directory", name)).payload,
+              "\"" + std::string(dir) + "\"")
+        << name;
+  // A user directory the user has not set is none.
+  EXPECT_EQ(call("path:resolve_directory", arg("directory", "template")).payload,
+            "unknown directory \"template\"");
+}
+
 TEST_F(Facilities, ResolvesWellKnownDirectories) {
   EXPECT_EQ(call("path:resolve_directory", arg("directory", "appData")).payload,
             "\"" + dirs.data + "\"");

@@ -6,10 +6,12 @@
 #include <iterator>
 
 #include "core/base64.h"
+#include "core/glib_ptr.h"
 #include "shell/facilities/facility_args.h"
 #include "shell/facilities/operations.h"
 #include "shell/gtk/facilities/gtk_facilities.h"
 #include "shell/gtk/facilities/image_resource.h"
+#include "shell/gtk/gobject_ptr.h"
 
 namespace ondrel::shell::gtk {
 namespace {
@@ -17,10 +19,11 @@ namespace {
 constexpr std::size_t kMaxPixels = 16384u * 16384u;
 
 std::vector<std::uint8_t> rgba_of(GdkPixbuf* pixbuf) {
-  g_autoptr(GdkPixbuf) with_alpha = gdk_pixbuf_add_alpha(pixbuf, FALSE, 0, 0, 0);
-  const int width = gdk_pixbuf_get_width(with_alpha), height = gdk_pixbuf_get_height(with_alpha);
-  const int stride = gdk_pixbuf_get_rowstride(with_alpha);
-  const guint8* pixels = gdk_pixbuf_read_pixels(with_alpha);
+  GObjectPtr<GdkPixbuf> with_alpha(gdk_pixbuf_add_alpha(pixbuf, FALSE, 0, 0, 0));
+  const int width = gdk_pixbuf_get_width(with_alpha.get());
+  const int height = gdk_pixbuf_get_height(with_alpha.get());
+  const int stride = gdk_pixbuf_get_rowstride(with_alpha.get());
+  const guint8* pixels = gdk_pixbuf_read_pixels(with_alpha.get());
   std::vector<std::uint8_t> rgba;
   rgba.reserve(static_cast<std::size_t>(width) * height * 4);
   for (int y = 0; y < height; ++y)
@@ -51,18 +54,19 @@ Result<std::vector<std::uint8_t>> base64_argument(FacilityArgs& args, std::strin
 }  // namespace
 
 GdkPixbuf* ImageResource::to_pixbuf() const {
-  g_autoptr(GBytes) bytes = g_bytes_new(rgba_.data(), rgba_.size());
-  return gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, width_, height_, width_ * 4);
+  core::BytesPtr bytes(g_bytes_new(rgba_.data(), rgba_.size()));
+  return gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8, width_, height_,
+                                   width_ * 4);
 }
 
 Result<std::shared_ptr<ImageResource>> decode_image(const std::uint8_t* data, std::size_t size) {
   using R = Result<std::shared_ptr<ImageResource>>;
-  g_autoptr(GdkPixbufLoader) loader = gdk_pixbuf_loader_new();
-  g_autoptr(GError) error = nullptr;
-  if (!gdk_pixbuf_loader_write(loader, data, size, &error) ||
-      !gdk_pixbuf_loader_close(loader, &error))
-    return R::failure(std::string("cannot read the image: ") + error->message);
-  GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+  GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
+  core::ErrorSlot error;
+  if (!gdk_pixbuf_loader_write(loader.get(), data, size, error.out()) ||
+      !gdk_pixbuf_loader_close(loader.get(), error.out()))
+    return R::failure(std::string("cannot read the image: ") + error.get()->message);
+  GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
   if (!pixbuf) return R::failure("cannot read the image");
   return R(std::make_shared<ImageResource>(gdk_pixbuf_get_width(pixbuf),
                                            gdk_pixbuf_get_height(pixbuf), rgba_of(pixbuf)));

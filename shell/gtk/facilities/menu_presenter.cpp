@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "shell/gtk/gobject_ptr.h"
+
 namespace ondrel::shell::gtk {
 namespace {
 
@@ -68,8 +70,7 @@ Status GtkMenuPresenter::popup(std::shared_ptr<MenuNode> root, const std::string
   GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
   if (pointer) gdk_window_get_device_position(area, pointer, &at.x, &at.y, nullptr);
   // GTK grabs the pointer for the menu on behalf of a triggering click.
-  std::unique_ptr<GdkEvent, decltype(&gdk_event_free)> trigger(gdk_event_new(GDK_BUTTON_PRESS),
-                                                               &gdk_event_free);
+  EventPtr trigger(gdk_event_new(GDK_BUTTON_PRESS));
   trigger->button.window = GDK_WINDOW(g_object_ref(area));
   trigger->button.time = GDK_CURRENT_TIME;
   trigger->button.button = 3;

@@ -4,10 +4,12 @@
 #include <gio/gio.h>
 #include <sys/stat.h>
 
+#include "core/glib_ptr.h"
 #include "core/utf8.h"
 #include "shell/facilities/facility_args.h"
 #include "shell/facilities/operations.h"
 #include "shell/gtk/facilities/gtk_facilities.h"
+#include "shell/gtk/gobject_ptr.h"
 
 namespace ondrel::shell::gtk {
 namespace {
@@ -15,25 +17,25 @@ namespace {
 constexpr int kBusTimeoutMs = 3000;
 
 bool show_with_file_manager(const char* uri) {
-  g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
   if (!bus) return false;
   const char* uris[] = {uri, nullptr};
-  g_autoptr(GVariant) result = g_dbus_connection_call_sync(
-      bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+  core::VariantPtr result(g_dbus_connection_call_sync(
+      bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
       "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr,
-      G_DBUS_CALL_FLAGS_NONE, kBusTimeoutMs, nullptr, nullptr);
+      G_DBUS_CALL_FLAGS_NONE, kBusTimeoutMs, nullptr, nullptr));
   return result != nullptr;
 }
 
 Status reveal(Opener& opener, const std::string& path) {
-  g_autoptr(GError) error = nullptr;
-  g_autofree char* uri = g_filename_to_uri(path.c_str(), nullptr, &error);
-  if (!uri) return Status::failure(error->message);
-  if (show_with_file_manager(uri)) return Status::success();
-  g_autofree char* folder = g_path_get_dirname(path.c_str());
-  g_autofree char* folder_uri = g_filename_to_uri(folder, nullptr, &error);
-  if (!folder_uri) return Status::failure(error->message);
-  return opener.open_url(folder_uri);
+  core::ErrorSlot error;
+  core::CharPtr uri(g_filename_to_uri(path.c_str(), nullptr, error.out()));
+  if (!uri) return Status::failure(error.get()->message);
+  if (show_with_file_manager(uri.get())) return Status::success();
+  core::CharPtr folder(g_path_get_dirname(path.c_str()));
+  core::CharPtr folder_uri(g_filename_to_uri(folder.get(), nullptr, error.out()));
+  if (!folder_uri) return Status::failure(error.get()->message);
+  return opener.open_url(folder_uri.get());
 }
 
 }  // namespace

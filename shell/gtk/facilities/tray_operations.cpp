@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "core/glib_ptr.h"
 #include "core/json_writer.h"
 #include "shell/facilities/facility_args.h"
 #include "shell/facilities/operations.h"
@@ -45,10 +46,10 @@ class TrayIcon : public Resource {
     // A new name for each image: hosts cache icons by name.
     std::string file = temp_dir_ + "/tray-" + std::to_string(++icons_) + "-" + id_hash() + ".png";
     GObjectPtr<GdkPixbuf> pixbuf(image->to_pixbuf());
-    g_autoptr(GError) error = nullptr;
-    if (!pixbuf || !gdk_pixbuf_save(pixbuf.get(), file.c_str(), "png", &error, nullptr))
+    core::ErrorSlot error;
+    if (!pixbuf || !gdk_pixbuf_save(pixbuf.get(), file.c_str(), "png", error.out(), nullptr))
       return Status::failure(std::string("cannot write the tray icon: ") +
-                             (error ? error->message : "no image"));
+                             (error ? error.get()->message : "no image"));
     app_indicator_set_icon_full(indicator_.get(), file.c_str(), title_.c_str());
     if (!icon_file_.empty()) g_unlink(icon_file_.c_str());
     icon_file_ = file;
@@ -83,8 +84,8 @@ class TrayIcon : public Resource {
  private:
   std::string menu_group() const { return "tray:" + id_; }
   std::string id_hash() const {
-    g_autofree char* hash = g_compute_checksum_for_string(G_CHECKSUM_SHA1, id_.c_str(), -1);
-    return std::string(hash).substr(0, 12);
+    core::CharPtr hash(g_compute_checksum_for_string(G_CHECKSUM_SHA1, id_.c_str(), -1));
+    return std::string(hash.get()).substr(0, 12);
   }
 
   std::string id_;

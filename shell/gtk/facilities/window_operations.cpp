@@ -6,6 +6,7 @@
 #include <cctype>
 #include <string>
 
+#include "core/glib_ptr.h"
 #include "core/json_writer.h"
 #include "shell/facilities/facility_args.h"
 #include "shell/facilities/operations.h"
@@ -60,11 +61,12 @@ bool has_state(WebWindow& window, GdkWindowState flag) {
 bool prefers_dark(GtkWidget* widget) {
   GtkSettings* settings = gtk_widget_get_settings(widget);
   gboolean dark = FALSE;
-  g_autofree char* theme = nullptr;
-  g_object_get(settings, "gtk-application-prefer-dark-theme", &dark, "gtk-theme-name", &theme,
+  char* theme_name = nullptr;
+  g_object_get(settings, "gtk-application-prefer-dark-theme", &dark, "gtk-theme-name", &theme_name,
                nullptr);
+  core::CharPtr theme(theme_name);
   if (dark) return true;
-  std::string name = theme ? theme : "";
+  std::string name = theme ? theme.get() : "";
   for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return name.find("dark") != std::string::npos;
 }
