@@ -9,6 +9,7 @@
 
 #include "core/base64.h"
 #include "core/large_buffer.h"
+#include "shell/bridge/scripts/page_scripts.h"
 #include "shell/gtk/bridge_reply.h"
 #include "shell/gtk/bridge_scripts.h"
 #include "shell/gtk/bridge_stamp.h"
@@ -176,8 +177,8 @@ WebKitUserContentManager* create_bridge_content_manager(const std::string& label
 
   // The forwarder is added first so its listener exists before the page
   // helper can send anything.
-  add_top_frame_script(manager, kForwarderScript, kBridgeWorld);
-  add_top_frame_script(manager, kPageHelperScript, nullptr);
+  add_top_frame_script(manager, forwarder_script().c_str(), kBridgeWorld);
+  add_top_frame_script(manager, bridge::page_helper_script().c_str(), nullptr);
 
   // Connected before registering, so no message can arrive unhandled.
   std::string signal = std::string("script-message-with-reply-received::") + kBridgeHandler;

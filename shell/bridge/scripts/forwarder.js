@@ -1,0 +1,85 @@
+// Isolated world, top frame, document start: takes the call events, stamps each
+// call with this document's location.origin and location.href, sends it to the
+// native side and dispatches the answer. Strings cross worlds without a copy.
+// {{send}} is the back end's send call: given one message object, it sends it to
+// the native side and returns a promise of the answer.
+(() => {
+  'use strict';
+  const answer = (id, detail) =>
+    window.dispatchEvent(new CustomEvent('ondrel-bridge:answer:' + id, { detail }));
+  const messageOf = (error) =>
+    (error !== null && typeof error === 'object' && typeof error.message === 'string') ? error.message : String(error);
+  // A lone surrogate has no UTF-8 form: the native side would receive the
+  // string cut short at it, so a name like 'take_pending_file\uD800' would
+  // run take_pending_file. Such calls are refused here.
+  const lone = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?:^|[^\uD800-\uDBFF])[\uDC00-\uDFFF]/;
+  const wellFormed = (text) =>
+    typeof text.isWellFormed === 'function' ? text.isWellFormed() : !lone.test(text);
+
+  const send = (name, kind, payload) =>
+    {{send}}({ name, kind, payload, origin: location.origin, href: location.href });
+  // The native side fails a call with {message}.
+  const failureOf = (value) =>
+    (value !== null && typeof value === 'object' && typeof value.message === 'string')
+      ? value.message : 'call dropped without an answer';
+  // A large answer is held natively and taken here slice by slice: each
+  // slice crosses in buffers of its own size instead of fresh memory for the
+  // whole text.
+  const isTicket = (value) => value !== null && typeof value === 'object' &&
+    Number.isSafeInteger(value.ticket) && Number.isSafeInteger(value.slices) && value.slices > 0;
+  // A few requests stay ahead of the slice in hand, so the native side
+  // prepares the next slice while this process receives the last one. Slices
+  // are handed out in the order they are asked for.
+  const slicesAhead = 3;
+  const isLongString = (cut) => Array.isArray(cut) && cut.length === 2 &&
+    cut.every((units) => Number.isSafeInteger(units) && units >= 0);
+  const takeSlices = async ({ ticket, slices, longString }) => {
+    // The page takes the long string out of the text (see its helper).
+    const parts = isLongString(longString) ? ['#' + longString[0] + ',' + longString[1] + '\n'] : [];
+    const asked = [];
+    const ask = () => {
+      if (asked.length >= slices) return;
+      const part = send('', 'slice', String(ticket));
+      part.catch(() => {});  // a failure is reported once, by the await below
+      asked.push(part);
+    };
+    for (let i = 0; i < slicesAhead; i++) ask();
+    for (let i = 0; i < slices; i++) {
+      const part = await asked[i];
+      asked[i] = undefined;
+      if (typeof part !== 'string') throw new Error(failureOf(part));
+      parts.push(part);
+      ask();
+    }
+    return parts.join('');
+  };
+
+  window.addEventListener('ondrel-bridge:call', (event) => {
+    const request = event.detail;
+    if (typeof request !== 'string') return;
+    const end = request.indexOf('\n');
+    if (end < 0) return;
+    let header;
+    try {
+      header = JSON.parse(request.slice(0, end));
+    } catch (error) {
+      return;
+    }
+    if (!Array.isArray(header) || header.length !== 3) return;
+    const [id, name, kind] = header;
+    if (!Number.isSafeInteger(id) || typeof name !== 'string' || (kind !== 'json' && kind !== 'bytes'))
+      return;
+    const payload = request.slice(end + 1);
+    if (!wellFormed(name) || !wellFormed(payload)) {
+      answer(id, { message: 'invalid page call' });
+      return;
+    }
+    send(name, kind, payload)
+      .then((value) => {
+        if (typeof value === 'string') return value;
+        if (isTicket(value)) return takeSlices(value);
+        return { message: failureOf(value) };
+      }, (error) => ({ message: messageOf(error) }))
+      .then((detail) => answer(id, detail), (error) => answer(id, { message: messageOf(error) }));
+  });
+})();

@@ -1,0 +1,114 @@
+// Page world, top frame, document start: defines window.__ONDREL__.invoke(name, args).
+// A call leaves as the DOM event "ondrel-bridge:call" on window, whose detail is one
+// string: a JSON header [id, name, kind], a line feed, then the arguments as JSON text
+// (kind "json") or their bytes in Base64 (kind "bytes"). The answer comes back as the
+// event "ondrel-bridge:answer:<id>": a string detail is the JSON text to resolve with,
+// an object detail {message} rejects.
+// Captures the built-ins it uses at document start, so page scripts that run later
+// and replace them cannot break the helper.
+(() => {
+  'use strict';
+  const target = window;
+  const dispatch = EventTarget.prototype.dispatchEvent;
+  const listen = EventTarget.prototype.addEventListener;
+  const Custom = CustomEvent;
+  const PromiseCtor = Promise;
+  const stringify = JSON.stringify;
+  const parse = JSON.parse;
+  const isView = ArrayBuffer.isView;
+  const AB = ArrayBuffer;
+  const U8 = Uint8Array;
+  const toBase64 = U8.prototype.toBase64;
+  const fromCharCode = String.fromCharCode;
+  const btoa = window.btoa;
+  const toString = String;
+  const reflectApply = Reflect.apply;
+  const indexOf = String.prototype.indexOf;
+  const sliceOf = String.prototype.slice;
+  const isSafeInteger = Number.isSafeInteger;
+  const invokeOn = (fn, self, ...args) => reflectApply(fn, self, args);
+  let lastId = 0;
+
+  const base64 = (bytes) => {
+    if (typeof toBase64 === 'function') return invokeOn(toBase64, bytes);
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000)
+      text += reflectApply(fromCharCode, null, invokeOn(U8.prototype.subarray, bytes, i, i + 0x8000));
+    return invokeOn(btoa, window, text);
+  };
+
+  const encode = (args) => {
+    if (args === undefined) return ['json', '{}'];
+    if (args instanceof AB) return ['bytes', base64(new U8(args))];
+    if (isView(args)) return ['bytes', base64(new U8(args.buffer, args.byteOffset, args.byteLength))];
+    const text = stringify(args);
+    if (typeof text !== 'string') throw new TypeError('the arguments cannot be written as JSON');
+    return ['json', text];
+  };
+
+  const messageOf = (error) =>
+    (error !== null && typeof error === 'object' && typeof error.message === 'string') ? error.message : toString(error);
+
+  // A large answer may arrive as '#before,after\n' + its JSON text, where one
+  // long string lies between the first `before` and the last `after` code
+  // units. That string is taken as a substring, which shares the text's
+  // memory, and only the rest is parsed, with a marker in its place. Should
+  // the marker turn up anywhere else, the whole text is parsed instead.
+  const marker = 'ondrel-bridge:long-string';
+  const parseAnswer = (detail) => {
+    if (detail[0] !== '#') return parse(detail);
+    const line = invokeOn(indexOf, detail, '\n');
+    const comma = invokeOn(indexOf, detail, ',');
+    const json = invokeOn(sliceOf, detail, line + 1);
+    const before = +invokeOn(sliceOf, detail, 1, comma);
+    const end = json.length - invokeOn(sliceOf, detail, comma + 1, line);
+    if (!(comma > 0 && comma < line && isSafeInteger(before) && isSafeInteger(end) &&
+          before > 0 && before <= end && json[before - 1] === '"' && json[end] === '"'))
+      return parse(json);
+    const long = invokeOn(sliceOf, json, before, end);
+    const rest = invokeOn(sliceOf, json, 0, before) + marker + invokeOn(sliceOf, json, end);
+    let found = 0;
+    const value = parse(rest, (key, v) => {
+      if (v !== marker) return v;
+      found++;
+      return long;
+    });
+    return found === 1 ? value : parse(json);
+  };
+
+  const invoke = (name, args) => new PromiseCtor((resolve, reject) => {
+    let kind, payload;
+    try {
+      [kind, payload] = encode(args);
+    } catch (error) {
+      reject(messageOf(error));
+      return;
+    }
+    const id = ++lastId;
+    invokeOn(listen, target, 'ondrel-bridge:answer:' + id, (event) => {
+      const detail = event.detail;
+      if (typeof detail !== 'string') {
+        reject(detail !== null && typeof detail === 'object' && typeof detail.message === 'string'
+          ? detail.message : 'invalid answer');
+        return;
+      }
+      let value;
+      try {
+        value = parseAnswer(detail);
+      } catch (error) {
+        reject(messageOf(error));
+        return;
+      }
+      resolve(value);
+    }, { once: true });
+    const request = stringify([id, toString(name), kind]) + '\n' + payload;
+    invokeOn(dispatch, target, new Custom('ondrel-bridge:call', { detail: request }));
+  });
+
+  Object.defineProperty(window, '__ONDREL__', {
+    value: Object.freeze({ invoke }),
+    enumerable: false,
+    writable: false,
+    configurable: false,
+  });
+})();

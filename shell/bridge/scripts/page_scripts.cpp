@@ -1,0 +1,66 @@
+#include "shell/bridge/scripts/page_scripts.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "core/json_writer.h"
+
+namespace ondrel::shell::bridge {
+namespace packed {
+// The scripts' texts, generated from the .js files (pack_scripts.py).
+extern const char kPageHelper[];
+extern const char kForwarder[];
+extern const char kGrantedOrigins[];
+extern const char kShellGlue[];
+extern const char kDialogGlue[];
+extern const char kOpenerGlue[];
+}  // namespace packed
+
+namespace {
+
+// Puts `value` in place of the slot {{name}}. Every slot is written once in
+// its script; the unit tests check that none is left.
+std::string fill_slot(std::string_view script, std::string_view slot, std::string_view value) {
+  std::string text(script);
+  const std::string mark = "{{" + std::string(slot) + "}}";
+  if (const auto at = text.find(mark); at != std::string::npos)
+    text.replace(at, mark.size(), value);
+  return text;
+}
+
+std::string origins_array(const std::vector<std::string>& origins) {
+  std::string list = "[";
+  for (const auto& origin : origins) {
+    if (list.size() > 1) list += ',';
+    list += core::script_string_literal(origin);
+  }
+  return list + "]";
+}
+
+}  // namespace
+
+std::string page_helper_script() { return packed::kPageHelper; }
+
+std::string forwarder_script(std::string_view send_call) {
+  return fill_slot(packed::kForwarder, "send", send_call);
+}
+
+std::vector<std::string> page_glue_scripts(const std::vector<Facility>& facilities,
+                                           const std::vector<std::string>& granted_origins) {
+  static constexpr std::array<std::pair<Facility, const char*>, 3> kGlue{{
+      {Facility::kShell, packed::kShellGlue},
+      {Facility::kDialogs, packed::kDialogGlue},
+      {Facility::kOpener, packed::kOpenerGlue},
+  }};
+  const std::string prelude =
+      fill_slot(packed::kGrantedOrigins, "origins", origins_array(granted_origins));
+  std::vector<std::string> scripts;
+  for (const auto& [facility, body] : kGlue) {
+    if (std::find(facilities.begin(), facilities.end(), facility) == facilities.end()) continue;
+    scripts.push_back("{\n" + prelude + body + "}");
+  }
+  return scripts;
+}
+
+}  // namespace ondrel::shell::bridge

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/builder.h"
+
+// The scripts the bridge puts into every page, written as the .js files beside
+// this header and packed into the binary at build time. They call no platform
+// API except through the send call the back end gives the forwarder, so every
+// back end injects the same texts: top frame, at document start.
+namespace ondrel::shell::bridge {
+
+// Page world: defines window.__ONDREL__.invoke(name, args) (page_helper.js).
+std::string page_helper_script();
+
+// The world that holds the native message handler, out of page scripts'
+// reach (forwarder.js): stamps each call and sends it with `send_call`, a
+// script expression that, called with one message object, sends it to the
+// native side and returns a promise of the answer.
+std::string forwarder_script(std::string_view send_call);
+
+// Page world, after the helper: the page-side behaviour of the registered
+// facilities (shell, dialogs, opener), one script each, in that order. Each is
+// a block of its own, so the scripts' constants do not meet, and does nothing
+// on a page outside `granted_origins`.
+std::vector<std::string> page_glue_scripts(const std::vector<Facility>& facilities,
+                                           const std::vector<std::string>& granted_origins);
+
+}  // namespace ondrel::shell::bridge
