@@ -5,8 +5,7 @@
 namespace ondrel::shell::gtk {
 
 std::string forwarder_script() {
-  return bridge::forwarder_script(std::string("window.webkit.messageHandlers.") + kBridgeHandler +
-                                  ".postMessage");
+  return bridge::forwarder_script(std::string("window.webkit.messageHandlers.") + kBridgeHandler);
 }
 
 }  // namespace ondrel::shell::gtk

@@ -12,7 +12,7 @@ inline constexpr char kBridgeWorld[] = "ondrel-bridge";
 inline constexpr char kBridgeHandler[] = "ondrel";
 
 // The forwarder (shell/bridge/scripts/forwarder.js) for kBridgeWorld, sending
-// through the handler's postMessage, which WebKitGTK answers with a promise.
+// through kBridgeHandler, whose postMessage WebKitGTK answers with a promise.
 std::string forwarder_script();
 
 }  // namespace ondrel::shell::gtk

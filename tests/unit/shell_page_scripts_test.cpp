@@ -20,7 +20,7 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
 
-constexpr char kSendCall[] = "globalThis.sendToNative";
+constexpr char kHandler[] = "globalThis.nativeHandler";
 const std::vector<Facility> kAllFacilities = {Facility::kShell, Facility::kDialogs,
                                               Facility::kFileSystem, Facility::kOpener};
 // Quotes, a backslash, a closing script tag and a line separator must all stay
@@ -33,11 +33,11 @@ constexpr char kShellCall[] = "\"shell:open\"";
 constexpr char kDialogCall[] = "\"dialog:message\"";
 constexpr char kOpenerCall[] = "\"opener:open_url\"";
 
-TEST(PageScriptsTest, TheForwarderSendsThroughTheGivenCallAndNoSlotIsLeft) {
-  const std::string forwarder = forwarder_script(kSendCall);
-  EXPECT_THAT(forwarder, HasSubstr(std::string(kSendCall) + "({ name, kind, payload, origin: "
-                                                            "location.origin, href: "
-                                                            "location.href })"));
+TEST(PageScriptsTest, TheForwarderSendsThroughTheGivenHandlerAndNoSlotIsLeft) {
+  const std::string forwarder = forwarder_script(kHandler);
+  EXPECT_THAT(forwarder, HasSubstr("\n  const handler = " + std::string(kHandler) + ";\n"));
+  EXPECT_THAT(forwarder, HasSubstr("handler.postMessage({ name, kind, payload, origin: "
+                                   "location.origin, href: location.href })"));
   std::vector<std::string> scripts = page_glue_scripts(kAllFacilities, kOrigins);
   scripts.push_back(forwarder);
   scripts.push_back(page_helper_script());
@@ -112,7 +112,7 @@ TEST(PageScriptsTest, EveryScriptParses) {
       // Must be refused, or the check proves nothing.
       {"broken", "(() => {\n"},
       {"page_helper", page_helper_script()},
-      {"forwarder", forwarder_script(kSendCall)},
+      {"forwarder", forwarder_script(kHandler)},
   };
   const std::vector<std::string> glue = page_glue_scripts(kAllFacilities, kOrigins);
   for (std::size_t i = 0; i < glue.size(); ++i)

@@ -1,10 +1,12 @@
 // Isolated world, top frame, document start: takes the call events, stamps each
 // call with this document's location.origin and location.href, sends it to the
 // native side and dispatches the answer. Strings cross worlds without a copy.
-// {{send}} is the back end's send call: given one message object, it sends it to
-// the native side and returns a promise of the answer.
+// {{handler}} is the back end's message handler, taken once at document start: its
+// postMessage(message) is the send call, which sends one message object to the
+// native side and returns a promise of the answer.
 (() => {
   'use strict';
+  const handler = {{handler}};
   const answer = (id, detail) =>
     window.dispatchEvent(new CustomEvent('ondrel-bridge:answer:' + id, { detail }));
   const messageOf = (error) =>
@@ -17,7 +19,7 @@
     typeof text.isWellFormed === 'function' ? text.isWellFormed() : !lone.test(text);
 
   const send = (name, kind, payload) =>
-    {{send}}({ name, kind, payload, origin: location.origin, href: location.href });
+    handler.postMessage({ name, kind, payload, origin: location.origin, href: location.href });
   // The native side fails a call with {message}.
   const failureOf = (value) =>
     (value !== null && typeof value === 'object' && typeof value.message === 'string')

@@ -42,8 +42,8 @@ std::string origins_array(const std::vector<std::string>& origins) {
 
 std::string page_helper_script() { return packed::kPageHelper; }
 
-std::string forwarder_script(std::string_view send_call) {
-  return fill_slot(packed::kForwarder, "send", send_call);
+std::string forwarder_script(std::string_view handler) {
+  return fill_slot(packed::kForwarder, "handler", handler);
 }
 
 std::vector<std::string> page_glue_scripts(const std::vector<Facility>& facilities,

@@ -16,10 +16,12 @@ namespace ondrel::shell::bridge {
 std::string page_helper_script();
 
 // The world that holds the native message handler, out of page scripts'
-// reach (forwarder.js): stamps each call and sends it with `send_call`, a
-// script expression that, called with one message object, sends it to the
-// native side and returns a promise of the answer.
-std::string forwarder_script(std::string_view send_call);
+// reach (forwarder.js): stamps each call and sends it through `handler`, a
+// script expression for the platform's message handler, evaluated once at
+// document start. Its postMessage(message) is the platform's send call: it
+// sends one message object to the native side and returns a promise of the
+// answer.
+std::string forwarder_script(std::string_view handler);
 
 // Page world, after the helper: the page-side behaviour of the registered
 // facilities (shell, dialogs, opener), one script each, in that order. Each is
