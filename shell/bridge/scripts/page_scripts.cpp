@@ -19,7 +19,7 @@ extern const char kOpenerGlue[];
 
 namespace {
 
-// Puts `value` in place of the slot {{name}}. Every slot is written once in
+// Puts `value` in place of {{slot}} in `script`. Every slot is written once in
 // its script; the unit tests check that none is left.
 std::string fill_slot(std::string_view script, std::string_view slot, std::string_view value) {
   std::string text(script);

@@ -7,9 +7,9 @@
 #include "shell/builder.h"
 
 // The scripts the bridge puts into every page, written as the .js files beside
-// this header and packed into the binary at build time. They call no platform
-// API except through the send call the back end gives the forwarder, so every
-// back end injects the same texts: top frame, at document start.
+// this header and packed into the binary at build time. They reach the native
+// side only through the message handler the back end gives the forwarder, so
+// every back end injects the same texts: top frame, at document start.
 namespace ondrel::shell::bridge {
 
 // Page world: defines window.__ONDREL__.invoke(name, args) (page_helper.js).
