@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/builder.h"
+#include "shell/api/builder.h"
 
 namespace ondrel::app {
 

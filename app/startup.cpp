@@ -15,8 +15,8 @@
 #include "config/app_url.h"
 #include "config/build_config.h"
 #include "config/configuration.h"
-#include "shell/app_directories.h"
-#include "shell/builder.h"
+#include "shell/api/app_directories.h"
+#include "shell/api/builder.h"
 
 namespace ondrel::app {
 

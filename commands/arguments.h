@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/status.h"
-#include "shell/command_call.h"
+#include "shell/api/command_call.h"
 
 namespace ondrel::commands {
 

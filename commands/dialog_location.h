@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/status.h"
-#include "shell/dialogs.h"
+#include "shell/api/dialogs.h"
 
 namespace ondrel::commands {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "commands/opened_file.h"
-#include "shell/app.h"
+#include "shell/api/app.h"
 
 namespace ondrel::commands {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/app.h"
-#include "shell/command_call.h"
+#include "shell/api/app.h"
+#include "shell/api/command_call.h"
 
 namespace ondrel::commands {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/app.h"
+#include "shell/api/app.h"
 
 namespace ondrel::commands {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/app.h"
+#include "shell/api/app.h"
 
 namespace ondrel::commands {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/app_directories.h"
-#include "shell/config.h"
+#include "shell/api/app_directories.h"
+#include "shell/api/config.h"
 
 namespace ondrel::config {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/app_directories.h"
-#include "shell/permission_check.h"
+#include "shell/api/app_directories.h"
+#include "shell/api/permission_set.h"
 
 namespace ondrel::config {
 

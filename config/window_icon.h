@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/config.h"
+#include "shell/api/config.h"
 
 namespace ondrel::config {
 

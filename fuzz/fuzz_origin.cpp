@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/origin.h"
-#include "shell/gtk/bridge_stamp.h"
+#include "shell/bridge/bridge_stamp.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/permission_check.h"
+#include "shell/facilities/permission_check.h"
 
 namespace {
 

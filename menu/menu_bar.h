@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/menu_model.h"
+#include "shell/api/menu_model.h"
 
 namespace ondrel::menu {
 

@@ -2,7 +2,7 @@
 
 #include "config/build_config.h"
 #include "core/json_writer.h"
-#include "shell/event_script.h"
+#include "shell/api/event_script.h"
 
 namespace ondrel::page {
 
@@ -18,7 +18,8 @@ Status run_page_script(shell::Window& window, std::string script) {
 
 void dispatch_page_event(shell::App& app, std::string_view detail) {
   auto window = main_window(app);
-  if (window) (void)run_page_script(*window, shell::event_script("ondrel:menu", core::json_string(detail)));
+  if (window)
+    (void)run_page_script(*window, shell::event_script("ondrel:menu", core::json_string(detail)));
 }
 
 }  // namespace ondrel::page

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/app.h"
+#include "shell/api/app.h"
 
 namespace ondrel::page {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/app.h"
-#include "shell/builder.h"
-#include "shell/command_call.h"
+#include "shell/api/app.h"
+#include "shell/api/builder.h"
+#include "shell/api/command_call.h"
 #include "shell/facilities/dispatcher.h"
 
 namespace ondrel::shell {

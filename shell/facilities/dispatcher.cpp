@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "shell/facilities/permission_check.h"
 #include "shell/facilities/withheld_operations.h"
-#include "shell/permission_check.h"
 
 namespace ondrel::shell {
 

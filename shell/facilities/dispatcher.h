@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "shell/app.h"
-#include "shell/command_call.h"
-#include "shell/config.h"
+#include "shell/api/app.h"
+#include "shell/api/command_call.h"
+#include "shell/api/config.h"
 #include "shell/facilities/events.h"
 #include "shell/facilities/resources.h"
 

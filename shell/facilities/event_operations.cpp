@@ -1,6 +1,6 @@
 // event:* — events between pages, delivered as DOM events — and
 // resources:close.
-#include "shell/event_script.h"
+#include "shell/api/event_script.h"
 #include "shell/facilities/facility_args.h"
 #include "shell/facilities/operations.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/status.h"
-#include "shell/command_call.h"
-#include "shell/dialogs.h"
+#include "shell/api/command_call.h"
+#include "shell/api/dialogs.h"
 
 namespace ondrel::shell {
 

@@ -22,6 +22,7 @@
 #include "core/utf8.h"
 #include "shell/facilities/facility_args.h"
 #include "shell/facilities/operations.h"
+#include "shell/facilities/permission_check.h"
 
 namespace ondrel::shell {
 namespace {

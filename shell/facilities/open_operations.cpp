@@ -4,6 +4,7 @@
 
 #include "shell/facilities/facility_args.h"
 #include "shell/facilities/operations.h"
+#include "shell/facilities/permission_check.h"
 
 namespace ondrel::shell {
 namespace {

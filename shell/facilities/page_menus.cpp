@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "core/json_writer.h"
-#include "shell/accelerator.h"
-#include "shell/event_script.h"
+#include "shell/api/event_script.h"
+#include "shell/common/accelerator.h"
 #include "shell/facilities/facility_args.h"
 #include "shell/facilities/operations.h"
 

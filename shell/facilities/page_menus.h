@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/status.h"
+#include "shell/api/menu_model.h"
 #include "shell/facilities/dispatcher.h"
-#include "shell/menu_model.h"
 
 namespace ondrel::shell {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/app_directories.h"
+#include "shell/api/app_directories.h"
 
 namespace ondrel::shell {
 

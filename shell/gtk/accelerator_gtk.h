@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/accelerator.h"
+#include "shell/common/accelerator.h"
 
 namespace ondrel::shell::gtk {
 

@@ -4,7 +4,7 @@
 // data.
 #include <glib.h>
 
-#include "shell/app_directories.h"
+#include "shell/api/app_directories.h"
 
 namespace ondrel::shell {
 namespace {

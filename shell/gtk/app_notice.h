@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/common/notice_page.h"
 #include "shell/gtk/local_scheme.h"
-#include "shell/notice_page.h"
 
 namespace ondrel::shell::gtk {
 

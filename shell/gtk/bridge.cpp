@@ -9,10 +9,10 @@
 
 #include "core/base64.h"
 #include "core/large_buffer.h"
+#include "shell/bridge/bridge_stamp.h"
 #include "shell/bridge/scripts/page_scripts.h"
 #include "shell/gtk/bridge_reply.h"
 #include "shell/gtk/bridge_scripts.h"
-#include "shell/gtk/bridge_stamp.h"
 #include "shell/gtk/gobject_ptr.h"
 
 namespace ondrel::shell::gtk {

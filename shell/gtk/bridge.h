@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/command_call.h"
+#include "shell/api/command_call.h"
 
 namespace ondrel::shell::gtk {
 

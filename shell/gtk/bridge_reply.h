@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "shell/answer_slices.h"
-#include "shell/reply.h"
+#include "shell/api/reply.h"
+#include "shell/bridge/answer_slices.h"
 
 namespace ondrel::shell::gtk {
 

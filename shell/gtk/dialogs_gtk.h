@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "shell/dialogs.h"
+#include "shell/api/dialogs.h"
 
 namespace ondrel::shell::gtk {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "shell/app.h"
-#include "shell/dialogs.h"
+#include "shell/api/app.h"
+#include "shell/api/dialogs.h"
 
 namespace ondrel::shell::gtk {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/builder.h"
+#include "shell/api/builder.h"
 #include "shell/facilities/dispatcher.h"
 #include "shell/gtk/downloads_gtk.h"
 #include "shell/gtk/gobject_ptr.h"

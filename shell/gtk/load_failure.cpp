@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "core/diagnostic.h"
+#include "shell/common/notice_page.h"
 #include "shell/gtk/app_notice.h"
 #include "shell/gtk/gobject_ptr.h"
-#include "shell/notice_page.h"
 
 namespace ondrel::shell::gtk {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "shell/accelerator.h"
+#include "shell/common/accelerator.h"
 #include "shell/gtk/accelerator_gtk.h"
 #include "shell/gtk/facilities/image_resource.h"
 #include "shell/gtk/menu_roles_gtk.h"

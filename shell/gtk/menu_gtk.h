@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/status.h"
+#include "shell/api/menu_model.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/menu_actions.h"
-#include "shell/menu_model.h"
 
 namespace ondrel::shell::gtk {
 

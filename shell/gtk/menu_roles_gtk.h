@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "shell/menu_model.h"
+#include "shell/api/menu_model.h"
 
 namespace ondrel::shell::gtk {
 

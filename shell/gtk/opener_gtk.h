@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "shell/opener.h"
+#include "shell/api/opener.h"
 
 namespace ondrel::shell::gtk {
 

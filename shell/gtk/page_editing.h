@@ -2,7 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "shell/menu_model.h"
+#include "shell/api/menu_model.h"
 
 namespace ondrel::shell::gtk {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "shell/common/spell_languages.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/spelling_dictionaries.h"
-#include "shell/spell_languages.h"
 
 namespace ondrel::shell::gtk {
 

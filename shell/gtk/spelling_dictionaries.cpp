@@ -9,7 +9,7 @@
 
 #include "core/diagnostic.h"
 #include "core/glib_ptr.h"
-#include "shell/korean_dictionary.h"
+#include "shell/common/korean_dictionary.h"
 
 namespace ondrel::shell::gtk {
 namespace {

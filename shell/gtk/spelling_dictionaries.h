@@ -9,7 +9,7 @@ namespace ondrel::shell::gtk {
 void put_own_dictionaries_first();
 
 // Brings the app's adapted copy of the system's Korean dictionary up to date
-// (see shell/korean_dictionary.h): made once, and again only when the
+// (see shell/common/korean_dictionary.h): made once, and again only when the
 // system's files change. Without a usable copy the system's dictionary is
 // used as it is. Reads and writes about 14 MB the first time: call it off the
 // main thread.

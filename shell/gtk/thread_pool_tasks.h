@@ -2,7 +2,7 @@
 
 #include <glib.h>
 
-#include "shell/app.h"
+#include "shell/api/app.h"
 
 namespace ondrel::shell::gtk {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/window.h"
+#include "shell/api/window.h"
 
 namespace ondrel::shell::gtk {
 

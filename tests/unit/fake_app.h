@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/app.h"
+#include "shell/api/app.h"
 
 namespace ondrel::testing {
 

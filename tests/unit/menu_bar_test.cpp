@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/accelerator.h"
+#include "shell/common/accelerator.h"
 
 namespace ondrel::menu {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/command_call.h"
+#include "shell/api/command_call.h"
 
 namespace ondrel::testing {
 

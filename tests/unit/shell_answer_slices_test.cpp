@@ -1,5 +1,5 @@
 // Large answers held for the page and handed out slice by slice.
-#include "shell/answer_slices.h"
+#include "shell/bridge/answer_slices.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/gtk/bridge_stamp.h"
+#include "shell/bridge/bridge_stamp.h"
 
 namespace ondrel::shell::gtk {
 namespace {

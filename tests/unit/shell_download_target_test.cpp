@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "shell/download_target.h"
+#include "shell/common/download_target.h"
 #include "tests/unit/temp_dir.h"
 
 namespace ondrel::shell {

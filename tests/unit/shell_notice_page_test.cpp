@@ -1,5 +1,5 @@
 // The app's notice page: its texts, the filled template, and crash pacing.
-#include "shell/notice_page.h"
+#include "shell/common/notice_page.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "shell/spell_languages.h"
+#include "shell/common/spell_languages.h"
 
 #include <gtest/gtest.h>
 

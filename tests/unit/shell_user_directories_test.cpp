@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/app_directories.h"
+#include "shell/api/app_directories.h"
 #include "tests/unit/temp_dir.h"
 
 namespace ondrel::shell {

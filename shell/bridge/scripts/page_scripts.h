@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/builder.h"
+#include "shell/api/builder.h"
 
 // The scripts the bridge puts into every page, written as the .js files beside
 // this header and packed into the binary at build time. They reach the native

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/builder.h"
+#include "shell/api/builder.h"
 
 namespace ondrel::shell::gtk {
 

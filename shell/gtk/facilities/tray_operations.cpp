@@ -10,6 +10,7 @@
 #include "core/json_writer.h"
 #include "shell/facilities/facility_args.h"
 #include "shell/facilities/operations.h"
+#include "shell/facilities/permission_check.h"
 #include "shell/gtk/facilities/gtk_facilities.h"
 #include "shell/gtk/facilities/image_resource.h"
 #include "shell/gtk/facilities/menu_presenter.h"

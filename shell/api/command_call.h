@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "shell/reply.h"
+#include "shell/api/reply.h"
 
 namespace ondrel::shell {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/app_directories.h"
-#include "shell/permission_check.h"
+#include "shell/api/app_directories.h"
+#include "shell/api/permission_set.h"
 
 namespace ondrel::shell {
 
@@ -33,9 +33,9 @@ struct Icon {
 struct Config {
   std::string product_name;
   std::string version;
-  std::string identifier;         // reverse-domain application id
-  std::string production_origin;  // https origin of the hosted service
-  std::string development_origin; // http://localhost:3000
+  std::string identifier;          // reverse-domain application id
+  std::string production_origin;   // https origin of the hosted service
+  std::string development_origin;  // http://localhost:3000
   PackageInfo package;
   Icon default_window_icon;
   // Request path -> Brotli-compressed contents, served on the local origin.

@@ -6,11 +6,11 @@
 #include <variant>
 #include <vector>
 
-#include "shell/app.h"
-#include "shell/command_call.h"
-#include "shell/config.h"
-#include "shell/state.h"
 #include "core/status.h"
+#include "shell/api/app.h"
+#include "shell/api/command_call.h"
+#include "shell/api/config.h"
+#include "shell/api/state.h"
 
 namespace ondrel::shell {
 
@@ -57,7 +57,7 @@ class Application {
 };
 
 // Implemented by the platform back end.
-Result<std::unique_ptr<Application>> build_application(Builder builder, Config config,
-                                                       int argc, char** argv);
+Result<std::unique_ptr<Application>> build_application(Builder builder, Config config, int argc,
+                                                       char** argv);
 
 }  // namespace ondrel::shell

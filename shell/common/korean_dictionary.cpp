@@ -1,4 +1,4 @@
-#include "shell/korean_dictionary.h"
+#include "shell/common/korean_dictionary.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "shell/accelerator.h"
+#include "shell/common/accelerator.h"
 
 #include <optional>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "shell/permission_check.h"
+#include "shell/facilities/permission_check.h"
 
 #include <glib.h>
 

@@ -1,4 +1,4 @@
-#include "shell/download_messages.h"
+#include "shell/common/download_messages.h"
 
 namespace ondrel::shell {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "shell/dialogs.h"
-#include "shell/menu_model.h"
-#include "shell/opener.h"
-#include "shell/state.h"
 #include "core/status.h"
-#include "shell/window.h"
+#include "shell/api/dialogs.h"
+#include "shell/api/menu_model.h"
+#include "shell/api/opener.h"
+#include "shell/api/state.h"
+#include "shell/api/window.h"
 
 namespace ondrel::shell {
 

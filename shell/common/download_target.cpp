@@ -1,4 +1,4 @@
-#include "shell/download_target.h"
+#include "shell/common/download_target.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 #include <array>
 
-#include "shell/menu_model.h"
+#include "shell/api/menu_model.h"
 
 namespace ondrel::shell {
 namespace {

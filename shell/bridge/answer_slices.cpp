@@ -1,4 +1,4 @@
-#include "shell/answer_slices.h"
+#include "shell/bridge/answer_slices.h"
 
 #include <algorithm>
 #include <utility>

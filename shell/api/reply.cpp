@@ -1,4 +1,4 @@
-#include "shell/reply.h"
+#include "shell/api/reply.h"
 
 namespace ondrel::shell {
 

@@ -1,4 +1,4 @@
-#include "shell/event_script.h"
+#include "shell/api/event_script.h"
 
 #include "core/json_writer.h"
 

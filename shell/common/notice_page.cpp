@@ -1,4 +1,4 @@
-#include "shell/notice_page.h"
+#include "shell/common/notice_page.h"
 
 #include <algorithm>
 #include <array>
