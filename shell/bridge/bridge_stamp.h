@@ -1,11 +1,10 @@
 #pragma once
 
-// Kept free of GTK so the unit tests can include it.
 #include <string_view>
 
 #include "core/origin.h"
 
-namespace ondrel::shell::gtk {
+namespace ondrel::shell {
 
 // Whether a call stamped by the forwarder with the calling document's
 // location.origin and location.href comes from the page the web view shows
@@ -19,4 +18,4 @@ inline bool stamp_matches_view(std::string_view stamp_origin, std::string_view s
          core::parse_origin(view_uri) == origin;
 }
 
-}  // namespace ondrel::shell::gtk
+}  // namespace ondrel::shell

@@ -1,15 +1,11 @@
 #include "shell/gtk/bridge.h"
 
-#include <charconv>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
-#include "core/base64.h"
 #include "core/large_buffer.h"
-#include "shell/bridge/bridge_stamp.h"
+#include "shell/bridge/protocol.h"
 #include "shell/bridge/scripts/page_scripts.h"
 #include "shell/gtk/bridge_reply.h"
 #include "shell/gtk/bridge_scripts.h"
@@ -19,9 +15,6 @@ namespace ondrel::shell::gtk {
 namespace {
 
 constexpr char kBridgeKey[] = "ondrel-bridge";
-// The JSON reader reads up to 64 bytes past the end of a text; with that much
-// spare capacity it parses the arguments in place instead of copying them.
-constexpr std::size_t kJsonReadPadding = 64;
 
 // The bridge of one web view, owned by its content manager.
 struct Bridge {
@@ -53,29 +46,17 @@ std::optional<std::string> string_member(JSCValue* message, const char* name,
   return text;
 }
 
-struct Message {
-  std::string name, kind, payload, origin, href;
-};
-
-std::optional<Message> read_message(JSCValue* value) {
+std::optional<BridgeMessage> read_message(JSCValue* value) {
   if (!jsc_value_is_object(value)) return std::nullopt;
   auto name = string_member(value, "name");
   auto kind = string_member(value, "kind");
   // Spare room lets the JSON reader parse the arguments where they lie.
-  auto payload = string_member(value, "payload", kJsonReadPadding);
+  auto payload = string_member(value, "payload", kPayloadSpareCapacity);
   auto origin = string_member(value, "origin");
   auto href = string_member(value, "href");
   if (!name || !kind || !payload || !origin || !href) return std::nullopt;
-  return Message{std::move(*name), std::move(*kind), std::move(*payload), std::move(*origin),
-                 std::move(*href)};
-}
-
-std::optional<Payload> arguments_of(Message& message) {
-  if (message.kind == "json") return Payload(std::move(message.payload));
-  if (message.kind != "bytes") return std::nullopt;
-  auto bytes = core::base64_decode(message.payload);
-  if (!bytes.ok()) return std::nullopt;
-  return Payload(std::move(bytes.value()));
+  return BridgeMessage{std::move(*name), std::move(*kind), std::move(*payload), std::move(*origin),
+                       std::move(*href)};
 }
 
 // The address of the bridge's web view, or empty when it is gone.
@@ -85,26 +66,13 @@ std::string view_uri(Bridge& bridge) {
   return uri ? uri : "";
 }
 
-// Whether `message` was sent by the document the web view shows at
-// `page_url` (empty when the view is gone).
-bool from_shown_page(const Message& message, const std::string& page_url) {
-  return !page_url.empty() && stamp_matches_view(message.origin, message.href, page_url);
-}
-
-std::optional<std::uint64_t> ticket_of(std::string_view text) {
-  std::uint64_t ticket = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), ticket);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return ticket;
-}
-
 // The forwarder asks for the next slice of a large answer it was given.
-void answer_slice_request(Bridge& bridge, const Message& message, JSCValue* value,
+void answer_slice_request(Bridge& bridge, const BridgeMessage& message, JSCValue* value,
                           WebKitScriptMessageReply* script_reply) {
   JSCContext* context = jsc_value_get_context(value);
-  const auto ticket = ticket_of(message.payload);
-  if (!from_shown_page(message, view_uri(bridge)) || !ticket) {
-    Reply(make_script_reply_sink(script_reply, context, {})).reject("invalid page call");
+  const auto ticket = slice_ticket(message, view_uri(bridge));
+  if (!ticket) {
+    Reply(make_script_reply_sink(script_reply, context, {})).reject(kInvalidPageCall);
     return;
   }
   answer_next_slice(script_reply, context, *bridge.slices, *ticket);
@@ -114,34 +82,13 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
                            WebKitScriptMessageReply* script_reply, gpointer data) {
   auto& bridge = *static_cast<Bridge*>(data);
   auto message = read_message(value);
-  if (message && message->kind == "slice") {
+  if (message && is_slice_request(*message)) {
     answer_slice_request(bridge, *message, value, script_reply);
     return TRUE;
   }
-
-  CommandCall call;
-  call.reply =
-      Reply(make_script_reply_sink(script_reply, jsc_value_get_context(value), bridge.slices));
-  if (!message) {
-    call.reply.reject("invalid page call");
-    return TRUE;
-  }
-  call.name = std::move(message->name);
-  // The page address comes from the web view, never from the page; the
-  // stamp only proves that the sender is the document shown there now.
-  call.page_url = view_uri(bridge);
-  if (!from_shown_page(*message, call.page_url)) {
-    call.reply.reject("Command " + call.name + " not allowed by ACL");
-    return TRUE;
-  }
-  auto args = arguments_of(*message);
-  if (!args) {
-    call.reply.reject("invalid page call");
-    return TRUE;
-  }
-  call.args = std::move(*args);
-  call.window_label = bridge.label;
-  bridge.receiver(std::move(call));
+  Reply reply(make_script_reply_sink(script_reply, jsc_value_get_context(value), bridge.slices));
+  receive_call(std::move(message), view_uri(bridge), bridge.label, std::move(reply),
+               bridge.receiver);
   return TRUE;
 }
 

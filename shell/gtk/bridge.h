@@ -2,17 +2,11 @@
 
 #include <webkit2/webkit2.h>
 
-#include <functional>
 #include <string>
 
-#include "shell/api/command_call.h"
+#include "shell/bridge/protocol.h"
 
 namespace ondrel::shell::gtk {
-
-// Receives every admitted-to-parse page call on the main thread. The bridge
-// fills name, args, window_label, page_url and reply; the receiver owns the
-// duty to answer.
-using CallReceiver = std::function<void(CommandCall call)>;
 
 // Creates the user content manager for a new web view of window `label`:
 // installs the page helper (window.__ONDREL__.invoke) in top frames and

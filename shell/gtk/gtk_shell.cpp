@@ -57,19 +57,11 @@ GtkShell::GtkShell(Builder builder, Config config, int argc, char** argv)
       menu_actions_(app_.get()),
       dialogs_(make_dialogs()),
       opener_(make_opener()) {
-  facilities_ = make_gtk_facilities(
-      *this, config_,
-      {[this](std::string_view label) -> std::shared_ptr<WebWindow> {
-         auto it = windows_.find(label);
-         return it != windows_.end() && it->second->is_open() ? it->second : nullptr;
-       },
-       [this] {
-         std::vector<std::string> labels;
-         for (const auto& [label, window] : windows_)
-           if (window->is_open()) labels.push_back(label);
-         return labels;
-       }},
-      menu_actions_);
+  facilities_ =
+      make_gtk_facilities(*this, config_,
+                          {[this](std::string_view label) { return windows_.find_open(label); },
+                           [this] { return windows_.open_labels(); }},
+                          menu_actions_);
   g_signal_connect(app_.get(), "activate", G_CALLBACK(on_activate), this);
   g_signal_connect(app_.get(), "open", G_CALLBACK(on_open), this);
   g_signal_connect(app_.get(), "shutdown", G_CALLBACK(on_shutdown), this);
@@ -148,7 +140,7 @@ void GtkShell::on_shutdown(GApplication*, gpointer data) {
 }
 
 void GtkShell::present_windows() {
-  for (auto& [label, window] : windows_) window->request_focus();
+  for (auto& window : windows_.all()) window->request_focus();
 }
 
 void GtkShell::emit(const AppEvent& event) {
@@ -156,9 +148,7 @@ void GtkShell::emit(const AppEvent& event) {
 }
 
 std::shared_ptr<Window> GtkShell::window(std::string_view label) {
-  auto it = windows_.find(label);
-  if (it == windows_.end() || !it->second->is_open()) return nullptr;
-  return it->second;
+  return windows_.find_open(label);
 }
 
 Result<std::shared_ptr<Window>> GtkShell::create_window(const WindowSpec& spec) {
@@ -173,9 +163,9 @@ Result<std::shared_ptr<Window>> GtkShell::create_window(const WindowSpec& spec) 
   auto window =
       std::make_shared<WebWindow>(app_.get(), context_.get(), manager.get(), spec, [this, label] {
         emit(event::ExitRequested{});
-        windows_.erase(label);
+        windows_.remove(label);
       });
-  windows_.emplace(spec.label, window);
+  windows_.add(window);
   watch_new_documents(window->web_view(), [this, label] { facilities_->page_changed(label); });
   recover_from_page_crashes(window->web_view(), config_.packed_assets);
   show_load_failures(window->web_view(), config_.packed_assets);
@@ -195,8 +185,8 @@ Status GtkShell::set_menu_bar(const MenuBar& bar) {
     for (auto& listener : listeners) listener(*this, id);
   };
   targets->window = [this](const std::string& label) -> GtkWindow* {
-    auto it = windows_.find(label);
-    return it != windows_.end() ? it->second->gtk_window() : nullptr;
+    auto window = windows_.find(label);
+    return window ? window->gtk_window() : nullptr;
   };
   targets->quit = [this] { quit(); };
   auto built = build_menu_bar(app_.get(), bar, std::move(targets));

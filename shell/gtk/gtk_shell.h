@@ -3,13 +3,13 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "shell/api/builder.h"
 #include "shell/facilities/dispatcher.h"
+#include "shell/facilities/window_registry.h"
 #include "shell/gtk/downloads_gtk.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/menu_actions.h"
@@ -51,7 +51,7 @@ class GtkShell final : public App, public Application {
   GObjectPtr<GtkApplication> app_;
   GObjectPtr<WebKitWebContext> context_;
   MenuActions menu_actions_;  // before the facilities, whose menus use it
-  std::map<std::string, std::shared_ptr<WebWindow>, std::less<>> windows_;
+  WindowRegistry<WebWindow> windows_;
   std::vector<MenuListener> menu_listeners_;
   std::unique_ptr<Dialogs> dialogs_;
   std::unique_ptr<Opener> opener_;

@@ -6,7 +6,7 @@
 
 #include "shell/bridge/bridge_stamp.h"
 
-namespace ondrel::shell::gtk {
+namespace ondrel::shell {
 namespace {
 
 struct StampCase {
@@ -43,4 +43,4 @@ TEST(BridgeStampTest, AcceptsOnlyACallFromTheOriginTheViewShows) {
 }
 
 }  // namespace
-}  // namespace ondrel::shell::gtk
+}  // namespace ondrel::shell
