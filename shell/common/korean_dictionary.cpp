@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace ondrel::shell {
@@ -23,11 +24,17 @@ std::vector<std::string_view> lines_of(std::string_view text) {
   return lines;
 }
 
-std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text.append(line).push_back('\n');
-  return text;
-}
+// The adapted file, written line by line into one buffer: the affix file is
+// 11 MB, and copies of it would outlast the adaptation in the heap.
+class LineWriter {
+ public:
+  explicit LineWriter(std::size_t expected) { text_.reserve(expected); }
+  void add(std::string_view line) { text_.append(line).push_back('\n'); }
+  std::string take() { return std::move(text_); }
+
+ private:
+  std::string text_;
+};
 
 std::optional<long> number(std::string_view text) {
   long value = 0;
@@ -187,19 +194,20 @@ std::optional<long> letter_compound_flag(const std::vector<std::string_view>& li
   return flag;
 }
 
-std::string adapted_words(const std::vector<std::string_view>& lines, long count,
+std::string adapted_words(const std::vector<std::string_view>& lines, std::size_t size, long count,
                           const LatinLetters& letters, long inside_alias, long final_alias) {
-  std::vector<std::string> adapted{std::to_string(count + static_cast<long>(letters.count))};
+  LineWriter adapted(size + 4 * letters.count + 64);
+  adapted.add(std::to_string(count + static_cast<long>(letters.count)));
   for (std::size_t i = 1; i < lines.size(); ++i) {
     if (!latin_letter_alias(lines[i])) {
-      adapted.emplace_back(lines[i]);
+      adapted.add(lines[i]);
       continue;
     }
     std::string letter(1, lines[i][0]);
-    adapted.push_back(letter + "/" + std::to_string(inside_alias));
-    adapted.push_back(letter + "/" + std::to_string(final_alias));
+    adapted.add(letter + "/" + std::to_string(inside_alias));
+    adapted.add(letter + "/" + std::to_string(final_alias));
   }
-  return joined(adapted);
+  return adapted.take();
 }
 
 }  // namespace
@@ -239,31 +247,32 @@ std::optional<HunspellDictionary> adapt_korean_dictionary(std::string_view affix
     if (flag != *letter_flag) final_flags.push_back(flag);
   const std::string letters_then = "(" + std::to_string(*letter_flag) + ")*";
 
-  std::vector<std::string> adapted;
+  LineWriter adapted(affixes.size() + 1024);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string_view line = lines[i];
     auto rule = value_of(line, "COMPOUNDRULE");
     if (i == aliases->header) {
-      adapted.push_back("AF " + std::to_string(aliases->count + 2));
+      adapted.add("AF " + std::to_string(aliases->count + 2));
     } else if (rule && is_rule_count(line)) {
-      if (!declares_needs_ending) adapted.push_back("NEEDAFFIX " + std::to_string(needs_ending));
+      if (!declares_needs_ending) adapted.add("NEEDAFFIX " + std::to_string(needs_ending));
       long rules = *number(*rule);
       for (std::string_view other : lines)
         if (auto r = value_of(other, "COMPOUNDRULE"); r && latin_rule(*r, *letter_flags)) ++rules;
-      adapted.push_back("COMPOUNDRULE " + std::to_string(rules));
+      adapted.add("COMPOUNDRULE " + std::to_string(rules));
     } else if (auto latin = rule ? latin_rule(*rule, *letter_flags) : std::nullopt) {
-      adapted.push_back("COMPOUNDRULE " + letters_then + "(" + std::to_string(latin->ending) + ")");
-      adapted.push_back("COMPOUNDRULE " + letters_then + "(" + std::to_string(final_letter) + ")");
+      adapted.add("COMPOUNDRULE " + letters_then + "(" + std::to_string(latin->ending) + ")");
+      adapted.add("COMPOUNDRULE " + letters_then + "(" + std::to_string(final_letter) + ")");
     } else {
-      adapted.emplace_back(line);
+      adapted.add(line);
     }
     if (i == aliases->header + aliases->count) {
-      adapted.push_back("AF " + std::to_string(*letter_flag));
-      adapted.push_back("AF " + list_text(final_flags));
+      adapted.add("AF " + std::to_string(*letter_flag));
+      adapted.add("AF " + list_text(final_flags));
     }
   }
-  return HunspellDictionary{joined(adapted), adapted_words(word_lines, *word_count, *letters,
-                                                           aliases->count + 1, aliases->count + 2)};
+  return HunspellDictionary{adapted.take(),
+                            adapted_words(word_lines, words.size(), *word_count, *letters,
+                                          aliases->count + 1, aliases->count + 2)};
 }
 
 }  // namespace ondrel::shell

@@ -2,6 +2,9 @@
 
 #include <glib.h>
 #include <glib/gstdio.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 
 #include <optional>
@@ -68,12 +71,18 @@ std::string source_stamp(const KoreanFiles& source) {
   return stamp;
 }
 
-std::string read_text(const std::string& file) {
-  gchar* contents = nullptr;
+// A file's contents in GLib's buffer, not copied: the affix file is 11 MB.
+struct FileText {
+  CharPtr data;
   gsize size = 0;
-  if (!g_file_get_contents(file.c_str(), &contents, &size, nullptr)) return {};
-  CharPtr owned(contents);
-  return std::string(contents, size);
+  std::string_view view() const { return data ? std::string_view(data.get(), size) : ""; }
+};
+
+FileText read_file(const std::string& file) {
+  gchar* contents = nullptr;
+  FileText text;
+  if (g_file_get_contents(file.c_str(), &contents, &text.size, nullptr)) text.data.reset(contents);
+  return text;
 }
 
 bool write_text(const std::string& file, const std::string& text) {
@@ -88,6 +97,27 @@ void remove_own_copy(const std::string& stamp_file, const KoreanFiles& own) {
   g_remove(stamp_file.c_str());
   g_remove(own.affixes.c_str());
   g_remove(own.words.c_str());
+}
+
+void write_adapted_copy(const KoreanFiles& source, const KoreanFiles& own,
+                        const std::string& stamp_file, const std::string& stamp) {
+  auto adapted =
+      adapt_korean_dictionary(read_file(source.affixes).view(), read_file(source.words).view());
+  if (!adapted) {
+    core::write_diagnostic("spelling",
+                           "the Korean dictionary is not in the expected form; it is used as "
+                           "it is, and accepts any Latin word");
+    return;
+  }
+  CharPtr folder(g_path_get_dirname(own.words.c_str()));
+  if (g_mkdir_with_parents(folder.get(), 0700) != 0) {
+    core::write_diagnostic("spelling", "cannot create " + std::string(folder.get()));
+    return;
+  }
+  // The stamp last: a copy cut short by a crash is made again next time.
+  if (!write_text(own.affixes, adapted->affixes) || !write_text(own.words, adapted->words) ||
+      !write_text(stamp_file, stamp))
+    remove_own_copy(stamp_file, own);
 }
 
 }  // namespace
@@ -115,25 +145,15 @@ void refresh_own_korean_dictionary() {
     return;
   }
   std::string stamp = source_stamp(*source);
-  if (!stamp.empty() && read_text(stamp_file) == stamp) return;
+  if (!stamp.empty() && read_file(stamp_file).view() == stamp) return;
 
   remove_own_copy(stamp_file, own);
-  auto adapted = adapt_korean_dictionary(read_text(source->affixes), read_text(source->words));
-  if (!adapted) {
-    core::write_diagnostic("spelling",
-                           "the Korean dictionary is not in the expected form; it is used as "
-                           "it is, and accepts any Latin word");
-    return;
-  }
-  CharPtr folder(g_path_get_dirname(own.words.c_str()));
-  if (g_mkdir_with_parents(folder.get(), 0700) != 0) {
-    core::write_diagnostic("spelling", "cannot create " + std::string(folder.get()));
-    return;
-  }
-  // The stamp last: a copy cut short by a crash is made again next time.
-  if (!write_text(own.affixes, adapted->affixes) || !write_text(own.words, adapted->words) ||
-      !write_text(stamp_file, stamp))
-    remove_own_copy(stamp_file, own);
+  write_adapted_copy(*source, own, stamp_file, stamp);
+#ifdef __GLIBC__
+  // The worker's heap held some 30 MB for this; give it back rather than keep
+  // it for the life of the process.
+  malloc_trim(0);
+#endif
 }
 
 }  // namespace ondrel::shell::gtk
