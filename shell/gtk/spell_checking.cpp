@@ -8,6 +8,7 @@
 #include "shell/gtk/spelling_dictionaries.h"
 
 namespace ondrel::shell::gtk {
+namespace {
 
 void set_up_spell_checking(WebKitWebContext* context) {
   std::vector<std::string> desktop;
@@ -21,8 +22,6 @@ void set_up_spell_checking(WebKitWebContext* context) {
   webkit_web_context_set_spell_checking_languages(context, names.data());
   webkit_web_context_set_spell_checking_enabled(context, TRUE);
 }
-
-namespace {
 
 void refresh_dictionaries(GTask* task, gpointer, gpointer, GCancellable*) {
   refresh_own_korean_dictionary();

@@ -13,14 +13,15 @@
 #include "core/diagnostic.h"
 #include "core/glib_ptr.h"
 #include "shell/common/korean_dictionary.h"
+#include "shell/gtk/web_data.h"
 
 namespace ondrel::shell::gtk {
 namespace {
 
 using core::CharPtr;
 
-// Derived from the system's files and made again when missing, so a cache.
-constexpr char kOwnFolder[] = "ondrel";
+// Derived from the system's files and made again when missing, so in the
+// app's cache folder.
 constexpr char kDictionaries[] = "dictionaries";
 // Raised when the adaptation changes, so that older copies are made again.
 constexpr char kAdaptation[] = "1";
@@ -33,7 +34,7 @@ std::string child(const std::string& folder, const char* name) {
 // The folder the spell checker searches as a data folder: its dictionaries
 // are in hunspell/ below it.
 std::string own_data_folder() {
-  return child(child(g_get_user_cache_dir(), kOwnFolder), kDictionaries);
+  return child(child(g_get_user_cache_dir(), kWebDataFolder), kDictionaries);
 }
 
 struct KoreanFiles {

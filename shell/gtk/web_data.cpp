@@ -8,9 +8,6 @@
 namespace ondrel::shell::gtk {
 namespace {
 
-// Named here rather than taken from the program's name, so that a renamed or
-// relocated binary still finds the user's sign-in.
-constexpr char kWebDataFolder[] = "ondrel";
 constexpr char kCookieFile[] = "cookies.sqlite";
 
 }  // namespace
