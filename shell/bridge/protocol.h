@@ -22,6 +22,7 @@ struct BridgeMessage {
   std::string payload;  // the arguments, or the ticket of the answer a slice is asked of
   std::string origin;   // location.origin of the sending document, stamped by the forwarder
   std::string href;     // its location.href
+  std::string key;      // the window key the app handed the forwarder's world, or empty
 };
 
 // Spare capacity to reserve behind a payload: the JSON reader reads up to 64

@@ -24,6 +24,9 @@ struct Bridge {
   // Large answers waiting for the forwarder to take them.
   std::shared_ptr<AnswerSlices> slices = std::make_shared<AnswerSlices>();
 
+  // Handed to the view's own pages only (a random UUID: letters, digits, "-").
+  std::string key = core::CharPtr(g_uuid_string_random()).get();
+
   Bridge(std::string l, CallReceiver r) : label(std::move(l)), receiver(std::move(r)) {
     g_weak_ref_init(&view, nullptr);
   }
@@ -55,8 +58,9 @@ std::optional<BridgeMessage> read_message(JSCValue* value) {
   auto origin = string_member(value, "origin");
   auto href = string_member(value, "href");
   if (!name || !kind || !payload || !origin || !href) return std::nullopt;
-  return BridgeMessage{std::move(*name), std::move(*kind), std::move(*payload), std::move(*origin),
-                       std::move(*href)};
+  return BridgeMessage{std::move(*name),    std::move(*kind),
+                       std::move(*payload), std::move(*origin),
+                       std::move(*href),    string_member(value, "key").value_or("")};
 }
 
 // The address of the bridge's web view, or empty when it is gone.
@@ -66,11 +70,20 @@ std::string view_uri(Bridge& bridge) {
   return uri ? uri : "";
 }
 
+// The address of the page `message` may speak for: the view's, when the
+// message carries the key only this view's bridge world was handed; empty
+// (no page) for the rest, such as the pages of windows this one opened,
+// which the engine gives the same scripts.
+std::string shown_page_of_sender(Bridge& bridge, const std::optional<BridgeMessage>& message) {
+  if (!message || message->key != bridge.key) return "";
+  return view_uri(bridge);
+}
+
 // The forwarder asks for the next slice of a large answer it was given.
 void answer_slice_request(Bridge& bridge, const BridgeMessage& message, JSCValue* value,
                           WebKitScriptMessageReply* script_reply) {
   JSCContext* context = jsc_value_get_context(value);
-  const auto ticket = slice_ticket(message, view_uri(bridge));
+  const auto ticket = slice_ticket(message, shown_page_of_sender(bridge, message));
   if (!ticket) {
     Reply(make_script_reply_sink(script_reply, context, {})).reject(kInvalidPageCall);
     return;
@@ -87,14 +100,25 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
     return TRUE;
   }
   Reply reply(make_script_reply_sink(script_reply, jsc_value_get_context(value), bridge.slices));
-  receive_call(std::move(message), view_uri(bridge), bridge.label, std::move(reply),
+  std::string page_url = shown_page_of_sender(bridge, message);
+  receive_call(std::move(message), std::move(page_url), bridge.label, std::move(reply),
                bridge.receiver);
   return TRUE;
 }
 
-// Answers held for a page are of no use to the next one.
-void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-  if (event == WEBKIT_LOAD_COMMITTED) static_cast<Bridge*>(data)->slices->forget_page();
+// The new document's bridge world gets the view's key, which its calls
+// carry. The forwarder takes it whether it arrives before or after it runs.
+void hand_key_to_page(WebKitWebView* view, const Bridge& bridge) {
+  const std::string script = "globalThis.__ondrelWindowKey = '" + bridge.key + "';";
+  webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()),
+                                      kBridgeWorld, nullptr, nullptr, nullptr, nullptr);
+}
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  auto& bridge = *static_cast<Bridge*>(data);
+  bridge.slices->forget_page();  // answers held for a page are of no use to the next one
+  hand_key_to_page(view, bridge);
 }
 
 // Nor to a page whose process has ended.

@@ -160,11 +160,18 @@ Result<std::shared_ptr<Window>> GtkShell::create_window(const WindowSpec& spec) 
       spec.label, [this](CommandCall call) { handle_call(std::move(call)); }));
   install_page_glue(manager.get(), builder_.facilities, config_.permissions.contexts);
   std::string label = spec.label;
-  auto window =
-      std::make_shared<WebWindow>(app_.get(), context_.get(), manager.get(), spec, [this, label] {
-        emit(event::ExitRequested{});
-        windows_.remove(label);
-      });
+  auto open_in_browser = [this](const std::string& url) {
+    // The launcher is waited for off the main thread; a browser that cannot
+    // start is not reported, as with the menu's links.
+    tasks_.spawn([this, url] { (void)opener_->open_url(url); });
+  };
+  auto window = std::make_shared<WebWindow>(app_.get(), context_.get(), manager.get(), spec,
+                                            open_in_browser, [this, label] {
+                                              emit(event::ExitRequested{});
+                                              windows_.remove(label);
+                                              if (quitting_ && windows_.open_labels().empty())
+                                                quit();
+                                            });
   windows_.add(window);
   watch_new_documents(window->web_view(), [this, label] { facilities_->page_changed(label); });
   recover_from_page_crashes(window->web_view(), config_.packed_assets);
@@ -188,7 +195,7 @@ Status GtkShell::set_menu_bar(const MenuBar& bar) {
     auto window = windows_.find(label);
     return window ? window->gtk_window() : nullptr;
   };
-  targets->quit = [this] { quit(); };
+  targets->quit = [this] { close_windows_then_quit(); };
   auto built = build_menu_bar(app_.get(), bar, std::move(targets));
   if (!built.ok()) return Status::failure(built.message());
   install_menu_bar(menu_actions_, "bar", std::move(built.value()));
@@ -202,6 +209,15 @@ void GtkShell::add_menu_listener(MenuListener listener) {
 void GtkShell::quit() {
   emit(event::ExitRequested{});
   g_application_quit(G_APPLICATION(app_.get()));
+}
+
+void GtkShell::close_windows_then_quit() {
+  auto open = windows_.open_labels();
+  if (open.empty()) return quit();
+  // Each window asks its page first; the last one to close ends the app.
+  quitting_ = true;
+  for (const auto& label : open)
+    if (auto window = windows_.find_open(label)) gtk_window_close(window->gtk_window());
 }
 
 void GtkShell::handle_call(CommandCall call) {

@@ -44,6 +44,9 @@ class GtkShell final : public App, public Application {
   void emit(const AppEvent& event);
   void handle_call(CommandCall call);
   void present_windows();
+  // The menu's quit: closes every window the way the user would, so that a
+  // page holding unsaved work is asked first.
+  void close_windows_then_quit();
 
   Builder builder_;
   Config config_;
@@ -61,6 +64,7 @@ class GtkShell final : public App, public Application {
   RunCallback callback_;
   bool set_up_ = false;
   bool spell_checking_scheduled_ = false;
+  bool quitting_ = false;
 };
 
 }  // namespace ondrel::shell::gtk

@@ -1,5 +1,7 @@
 #include "shell/gtk/key_order.h"
 
+#include <webkit2/webkit2.h>
+
 #include "shell/gtk/gobject_ptr.h"
 
 namespace ondrel::shell::gtk {
@@ -17,6 +19,9 @@ bool is_reserved_for_application(const GdkEventKey* event) {
 gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer) {
   auto* window = GTK_WINDOW(widget);
   if (is_reserved_for_application(event) && gtk_window_activate_key(window, event)) return TRUE;
+  // Only a page goes first. Any other focus (the engine's own boxes inside the
+  // view, an entry) keeps GTK's order, with Tab moving the focus.
+  if (!WEBKIT_IS_WEB_VIEW(gtk_window_get_focus(window))) return FALSE;
   // WebKit takes the key, asks the page, and sends it here again when the
   // page did not consume it; that second pass declines and reaches the
   // accelerators. Returning FALSE would bounce the key between GTK and WebKit.

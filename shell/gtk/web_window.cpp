@@ -3,9 +3,8 @@
 #include "shell/gtk/accessibility.h"
 #include "shell/gtk/app_notice.h"
 #include "shell/gtk/bridge.h"
-#include "shell/gtk/context_menu_labels.h"
 #include "shell/gtk/key_order.h"
-#include "shell/gtk/local_file_guard.h"
+#include "shell/gtk/leave_guard.h"
 
 namespace ondrel::shell::gtk {
 
@@ -25,7 +24,7 @@ WebKitWebView* make_web_view(WebKitWebContext* context, WebKitUserContentManager
 
 WebWindow::WebWindow(GtkApplication* app, WebKitWebContext* context,
                      WebKitUserContentManager* content_manager, const WindowSpec& spec,
-                     std::function<void()> on_destroyed)
+                     const OpenInBrowser& open_in_browser, std::function<void()> on_destroyed)
     : label_(spec.label), on_destroyed_(std::move(on_destroyed)) {
   window_ = GTK_WINDOW(gtk_application_window_new(app));
   gtk_window_set_title(window_, spec.title.c_str());
@@ -38,10 +37,10 @@ WebWindow::WebWindow(GtkApplication* app, WebKitWebContext* context,
   view_ = make_web_view(context, content_manager);
   name_web_view_for_screen_readers(view_);
   bind_bridge_web_view(view_);
-  refuse_local_file_navigation(view_);
-  label_context_menu_in_korean(view_);
+  prepare_page_view(view_, open_in_browser);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   install_page_first_key_order(window_);
+  ask_page_before_closing(window_, view_, /*page_may_close=*/false);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
 
   webkit_web_view_load_uri(view_, spec.url.c_str());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shell/api/window.h"
+#include "shell/gtk/page_view.h"
 
 namespace ondrel::shell::gtk {
 
@@ -15,11 +16,12 @@ namespace ondrel::shell::gtk {
 // window is destroyed.
 class WebWindow final : public Window {
  public:
-  // `content_manager` carries the page helper; `on_destroyed` runs once when
-  // GTK destroys the window.
+  // `content_manager` carries the page helper; `open_in_browser` takes the
+  // addresses the user opens in the browser from the context menu;
+  // `on_destroyed` runs once when GTK destroys the window.
   WebWindow(GtkApplication* app, WebKitWebContext* context,
             WebKitUserContentManager* content_manager, const WindowSpec& spec,
-            std::function<void()> on_destroyed);
+            const OpenInBrowser& open_in_browser, std::function<void()> on_destroyed);
   ~WebWindow() override;
   WebWindow(const WebWindow&) = delete;
   WebWindow& operator=(const WebWindow&) = delete;

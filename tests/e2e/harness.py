@@ -512,6 +512,16 @@ class Session:
                 raise HarnessError(f"the spell checker is not on after {timeout:g} s: no {missing}")
             time.sleep(0.1)
 
+    def click_element(self, selector, button=1):
+        """Clicks the middle of the page's element `selector` with the mouse, as a person
+        would (a user gesture for the page)."""
+        x, y, inner_height = self.eval_js(
+            f"const r = document.querySelector({json.dumps(selector)}).getBoundingClientRect();"
+            "return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2), innerHeight];"
+        )
+        bar = self.window_geometry().height - inner_height
+        self.xdotool("mousemove", "--window", self.window_id(), x, bar + y, "click", button)
+
     def right_click_element(self, selector):
         """Right-clicks near the top left of the page's element `selector` (its first
         word, in a field), as a person would; returns the context menu's window."""

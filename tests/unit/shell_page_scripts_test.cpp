@@ -37,7 +37,7 @@ TEST(PageScriptsTest, TheForwarderSendsThroughTheGivenHandlerAndNoSlotIsLeft) {
   const std::string forwarder = forwarder_script(kHandler);
   EXPECT_THAT(forwarder, HasSubstr("\n  const handler = " + std::string(kHandler) + ";\n"));
   EXPECT_THAT(forwarder, HasSubstr("handler.postMessage({ name, kind, payload, origin: "
-                                   "location.origin, href: location.href })"));
+                                   "location.origin, href: location.href, key: key ?? '' })"));
   std::vector<std::string> scripts = page_glue_scripts(kAllFacilities, kOrigins);
   scripts.push_back(forwarder);
   scripts.push_back(page_helper_script());
@@ -62,7 +62,7 @@ TEST(PageScriptsTest, GlueFollowsTheRegisteredFacilitiesInAFixedOrder) {
   };
   // Each in a block of its own, the origin check first, the origins written as
   // script string literals.
-  const std::string opening = "{\nconst __ondrelGranted = [" +
+  const std::string opening = "{\nconst __ondrelGranted = window.opener === null && [" +
                               core::script_string_literal(kOrigins[0]) + "," +
                               core::script_string_literal(kOrigins[1]) + "].some(";
   for (const Row& row : rows) {

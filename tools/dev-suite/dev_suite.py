@@ -68,6 +68,7 @@ class DevSuite:
         # Set by break_downloads(): /download/broken then breaks off its connections.
         self.downloads_gate = threading.Event()
         self._requests = []  # (method, path, Cookie header or None), in e2e mode
+        self._credentials = []  # decoded Basic credentials sent to /e2e/basic-auth
 
     # --- lifetime ----------------------------------------------------------------
 
@@ -140,6 +141,20 @@ class DevSuite:
         """Every request served in e2e mode, oldest first: (method, path, Cookie header or None)."""
         with self._pages_lock:
             return list(self._requests)
+
+    def credentials(self):
+        """What each request to /e2e/basic-auth sent as credentials ("user:pass"), oldest first."""
+        with self._pages_lock:
+            return list(self._credentials)
+
+    def _note_credentials(self, header):
+        scheme, _, encoded = header.partition(" ")
+        try:
+            decoded = base64.b64decode(encoded, validate=True).decode("utf-8")
+        except (ValueError, UnicodeDecodeError):
+            decoded = header
+        with self._pages_lock:
+            self._credentials.append(decoded if scheme == "Basic" else header)
 
     def _record(self, method, path, cookie):
         with self._pages_lock:
@@ -321,6 +336,20 @@ class _Handler(BaseHTTPRequestHandler):
             "</iframe></body></html>".encode("utf-8")
         )
 
+    def e2e_basic_auth(self):
+        """A page behind HTTP Basic authentication; what each attempt sent is kept."""
+        sent = self.headers.get("Authorization")
+        if sent is not None:
+            self.suite._note_credentials(sent)
+        if sent != "Basic " + base64.b64encode(b"user:pass").decode("ascii"):
+            self._send(
+                HTTPStatus.UNAUTHORIZED,
+                "로그인이 필요합니다\n".encode("utf-8"),
+                extra={"WWW-Authenticate": 'Basic realm="Ondrel test"'},
+            )
+            return
+        self.e2e_page()
+
     # --- e2e API -----------------------------------------------------------------
 
     def post_report(self):
@@ -452,6 +481,7 @@ GET_ROUTES = {
     "/__agent.js": (_Handler.agent_js, True),
     "/e2e/page": (_Handler.e2e_page, True),
     "/e2e/iframe-host": (_Handler.e2e_iframe_host, True),
+    "/e2e/basic-auth": (_Handler.e2e_basic_auth, True),
     "/__reports": (_Handler.get_reports, True),
     "/__agent/next": (_Handler.agent_next, True),
     "/__blob": (_Handler.blob, True),

@@ -18,8 +18,27 @@
   const wellFormed = (text) =>
     typeof text.isWellFormed === 'function' ? text.isWellFormed() : !lone.test(text);
 
+  // The native side hands this world its window's key after each new
+  // document; the engine gives windows a page opens these same scripts, but
+  // never a key, so their calls are refused. The key may come before or after
+  // this script runs; calls wait for it a little while.
+  let key = typeof globalThis.__ondrelWindowKey === 'string' ? globalThis.__ondrelWindowKey : null;
+  let keyArrived = () => {};
+  const keyReady = key !== null ? Promise.resolve() : new Promise((resolve) => {
+    keyArrived = resolve;
+    setTimeout(resolve, 5000);
+  });
+  Object.defineProperty(globalThis, '__ondrelWindowKey', {
+    set(value) {
+      if (key === null && typeof value === 'string') key = value;
+      keyArrived();
+    },
+    get() { return undefined; },
+  });
+  const post = (name, kind, payload) =>
+    handler.postMessage({ name, kind, payload, origin: location.origin, href: location.href, key: key ?? '' });
   const send = (name, kind, payload) =>
-    handler.postMessage({ name, kind, payload, origin: location.origin, href: location.href });
+    key !== null ? post(name, kind, payload) : keyReady.then(() => post(name, kind, payload));
   // The native side fails a call with {message}.
   const failureOf = (value) =>
     (value !== null && typeof value === 'object' && typeof value.message === 'string')

@@ -1,0 +1,55 @@
+#pragma once
+
+// The words of the native dialogs that stand in for the engine's own: a
+// page that wants to keep the user, a page that does not answer, the
+// page's alert, confirm and prompt, and a site's sign-in. Korean whatever
+// the desktop's language, like the menu bar.
+namespace ondrel::shell::texts {
+
+// A page's `beforeunload` asks to keep the user: when the window closes and
+// when the page is left (reload, a link, a new address).
+struct LeaveQuestion {
+  const char* title;
+  const char* message;
+  const char* detail;
+  const char* stay;
+  const char* leave;
+};
+inline constexpr LeaveQuestion kCloseWithUnsavedWork{
+    "창 닫기", "창을 닫을까요?", "변경 사항이 저장되지 않을 수 있습니다.", "취소(_C)", "닫기(_L)"};
+inline constexpr LeaveQuestion kLeavePageWithUnsavedWork{"페이지 나가기", "이 페이지에서 나갈까요?",
+                                                         "변경 사항이 저장되지 않을 수 있습니다.",
+                                                         "머무르기(_S)", "나가기(_L)"};
+
+// The page did not answer whether it may close.
+inline constexpr LeaveQuestion kPageNotAnswering{
+    "응답 없음", "페이지가 응답하지 않습니다.",
+    "지금 닫으면 저장하지 않은 변경 사항이 사라질 수 있습니다. 기다리거나 창을 닫을 수 있습니다.",
+    "기다리기(_W)", "닫기(_L)"};
+
+// The engine's script dialogs, for pages that do not bring their own.
+inline constexpr const char* kPageDialogTitle = "웹 페이지 메시지";
+inline constexpr const char* kOk = "확인(_O)";
+inline constexpr const char* kCancel = "취소(_C)";
+
+// HTTP authentication.
+struct SignInTexts {
+  const char* title;
+  const char* message;  // {host} names the server
+  const char* realm;    // {realm} is the site's own words
+  const char* retry;    // shown when the last answer was refused
+  const char* user_name;
+  const char* password;
+  const char* sign_in;
+  const char* cancel;
+};
+inline constexpr SignInTexts kSignIn{"로그인",
+                                     "{host} 사이트에 로그인해야 합니다.",
+                                     "사이트의 안내: \"{realm}\"",
+                                     "사용자 이름 또는 암호가 올바르지 않습니다. 다시 입력하세요.",
+                                     "사용자 이름(_U)",
+                                     "암호(_P)",
+                                     "로그인(_L)",
+                                     "취소(_C)"};
+
+}  // namespace ondrel::shell::texts

@@ -1,0 +1,31 @@
+#include "shell/gtk/page_view.h"
+
+#include "shell/gtk/context_menu_labels.h"
+#include "shell/gtk/context_menu_links.h"
+#include "shell/gtk/local_file_guard.h"
+#include "shell/gtk/popups.h"
+#include "shell/gtk/script_dialogs.h"
+#include "shell/gtk/sign_in_dialog.h"
+
+namespace ondrel::shell::gtk {
+namespace {
+
+void prepare_view_only(WebKitWebView* view, const OpenInBrowser& open_in_browser) {
+  refuse_local_file_navigation(view);
+  open_new_window_items_in_browser(view, open_in_browser);  // before the labels
+  label_context_menu_in_korean(view);
+  answer_script_dialogs_natively(view);
+  ask_sign_in_natively(view);
+}
+
+}  // namespace
+
+void prepare_page_view(WebKitWebView* view, const OpenInBrowser& open_in_browser) {
+  prepare_view_only(view, open_in_browser);
+  // A popup's own popups are prepared alike (open_popups_in_windows passes
+  // them on).
+  open_popups_in_windows(
+      view, [open_in_browser](WebKitWebView* popup) { prepare_view_only(popup, open_in_browser); });
+}
+
+}  // namespace ondrel::shell::gtk
