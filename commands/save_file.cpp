@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "commands/atomic_write.h"
 #include "commands/dialog_location.h"
+#include "commands/safe_write.h"
 #include "core/base64.h"
 #include "core/diagnostic.h"
 #include "core/utf8.h"
@@ -25,7 +25,7 @@ Result<std::optional<std::string>> save_local_file(shell::App& app, const std::s
   auto bytes = core::base64_decode(base64_data);
   if (!bytes) return SaveAnswer::failure("데이터를 해독할 수 없습니다: " + bytes.message());
 
-  Status written = write_file_atomically(path, bytes.value());
+  Status written = write_file_safely(path, bytes.value());
   std::vector<std::uint8_t>().swap(bytes.value());  // the buffer is not needed any more
   if (!written) return SaveAnswer::failure("파일을 저장할 수 없습니다: " + written.message());
 

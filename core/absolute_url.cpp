@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <string>
+#include <string_view>
 
 #include "core/glib_ptr.h"
 
@@ -13,6 +14,27 @@ namespace {
 bool needs_host(std::string_view scheme) {
   return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" ||
          scheme == "ftp";
+}
+
+// GUri takes any character in a host that does not end the authority. A host
+// may hold none of the C0 controls, space, DEL or "#/:<>?@[\]^|"; a domain
+// (the host of http, https, ws, wss and ftp) is judged after its escapes are
+// decoded, and may not hold "%" either. An IPv6 literal, the only host GUri
+// gives back with ":", has been checked by GUri already.
+bool host_is_sound(std::string_view host, bool domain) {
+  if (host.find(':') != std::string_view::npos) return true;
+  std::string text(host);
+  if (domain) {
+    CharPtr decoded(g_uri_unescape_string(text.c_str(), nullptr));
+    if (!decoded) return false;
+    text = decoded.get();
+  }
+  for (unsigned char c : text) {
+    if (c <= 0x20 || c == 0x7F || (domain && c == '%')) return false;
+    if (std::string_view("#/:<>?@[\\]^|").find(static_cast<char>(c)) != std::string_view::npos)
+      return false;
+  }
+  return true;
 }
 
 std::string error_name(const GError* error) {
@@ -46,8 +68,10 @@ Status check_absolute_url(std::string_view text) {
   UriPtr uri(g_uri_parse(url.c_str(), G_URI_FLAGS_ENCODED, error.out()));
   if (!uri) return Status::failure(error_name(error.get()));
   const char* host = g_uri_get_host(uri.get());
-  if (needs_host(scheme.get()) && (host == nullptr || *host == '\0'))
-    return Status::failure("empty host");
+  const bool special = needs_host(scheme.get());
+  if (special && (host == nullptr || *host == '\0')) return Status::failure("empty host");
+  if (host != nullptr && !host_is_sound(host, special))
+    return Status::failure("invalid domain character");
   return Status::success();
 }
 

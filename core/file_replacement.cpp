@@ -6,12 +6,18 @@
 #include <cerrno>
 #include <vector>
 
+#include "core/extended_attributes.h"
 #include "core/unique_fd.h"
 
 namespace ondrel::core {
 namespace {
 
 constexpr int kMaxLinkHops = 40;  // as the kernel allows when resolving paths
+
+void keep_owner(int fd, const struct stat& old) {
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+    (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+}
 
 }  // namespace
 
@@ -55,10 +61,30 @@ OsStatus check_writable(const std::string& path) {
 }
 
 OsStatus copy_attributes(int fd, const struct stat& old) {
-  if (::fchown(fd, old.st_uid, old.st_gid) != 0)
-    (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  keep_owner(fd, old);
   if (::fchmod(fd, old.st_mode & 0777) != 0) return OsError::last();
   return {};
+}
+
+OsStatus take_on_attributes(int fd, const std::string& old_path, const struct stat& old) {
+  keep_owner(fd, old);
+  // Before the mode: the new file is still writable for its maker here, and
+  // an ACL sets the group bits that the mode then sets to the same.
+  if (OsStatus copied = copy_extended_attributes(old_path, fd); !copied) return copied;
+  if (::fchmod(fd, old.st_mode & 07777) != 0) return OsError::last();
+  return {};
+}
+
+bool is_mount_root(const std::string& path) {
+#if defined(STATX_ATTR_MOUNT_ROOT)
+  struct statx info;
+  if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS, &info) != 0) return false;
+  return (info.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
+         (info.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+#else
+  (void)path;
+  return false;
+#endif
 }
 
 OsStatus sync_file(int fd) {

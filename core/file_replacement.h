@@ -40,6 +40,19 @@ OsStatus check_writable(const std::string& path);
 // set-user-ID, set-group-ID and sticky bits are not carried over.
 OsStatus copy_attributes(int fd, const struct stat& old);
 
+// For a new file that is yet to be written: gives it what the file at
+// `old_path` has besides its bytes: owner and group (where the system allows
+// it, as root), extended attributes with the ACL (copy_extended_attributes),
+// and all permission bits. Writing the new file afterwards lets the kernel
+// drop the set-user-ID and set-group-ID bits and file capabilities exactly
+// where writing the old file in place would have (for a writer without
+// CAP_FSETID).
+OsStatus take_on_attributes(int fd, const std::string& old_path, const struct stat& old);
+
+// Whether the file at `path` is the root of a mount (a bind-mounted file):
+// a rename cannot replace it. False where the system does not say.
+bool is_mount_root(const std::string& path);
+
 // Flushes the file to disk; a file system that cannot sync at all passes.
 OsStatus sync_file(int fd);
 

@@ -57,7 +57,7 @@ OsResult<std::string> claim_name_beside(const std::string& target, Make make) {
 // (EISDIR, EOPNOTSUPP) or /proc is not mounted.
 std::optional<OsResult<UniqueFd>> open_unnamed(const std::string& dir, mode_t mode) {
   if (::access("/proc/self/fd", X_OK) != 0) return std::nullopt;
-  UniqueFd fd(::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+  UniqueFd fd(::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
   if (fd.valid()) return OsResult<UniqueFd>(std::move(fd));
   if (errno == EISDIR || errno == EOPNOTSUPP) return std::nullopt;
   return OsResult<UniqueFd>(OsError::last());
@@ -82,8 +82,8 @@ bool link_unnamed(int, const std::string&) {
 OsResult<TempFile> create_named_temp_beside(const std::string& target, mode_t mode) {
   TempFile temp;
   auto path = claim_name_beside(target, [&](const std::string& candidate) {
-    temp.fd = UniqueFd(
-        ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode));
+    temp.fd =
+        UniqueFd(::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode));
     return temp.fd.valid();
   });
   if (!path) return path.error();

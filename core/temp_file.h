@@ -11,7 +11,8 @@
 // rename can put it in the target's place.
 namespace ondrel::core {
 
-// A file beside its target, under a hidden, unpredictable name.
+// A file beside its target, under a hidden, unpredictable name, open for
+// reading and writing.
 struct TempFile {
   std::string path;  // empty while the file has no name
   UniqueFd fd;

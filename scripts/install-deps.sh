@@ -14,6 +14,7 @@ packages=(
   dpkg-dev libglib2.0-bin shared-mime-info
   lintian man-db python3-pyatspi
   bubblewrap xdg-dbus-proxy
+  acl
   nodejs
 )
 

@@ -77,6 +77,7 @@ int GtkShell::run(RunCallback callback) {
   auto* app = G_APPLICATION(app_.get());
   core::ErrorSlot error;
   bool remote = false;
+  open_calls_ = std::make_unique<OpenCallWatch>(config_.identifier);
   if (!g_application_register(app, nullptr, error.out()))
     core::write_diagnostic(std::string("running without single-instance support: ") +
                            error.get()->message);
@@ -125,10 +126,7 @@ void GtkShell::on_open(GApplication* application, GFile** files, gint count, gch
   // Started by D-Bus activation with documents: set up as a launch would.
   if (!self->set_up_) on_activate(application, data);
   event::DocumentsOpened opened;
-  for (gint i = 0; i < count; ++i) {
-    core::CharPtr uri(g_file_get_uri(files[i]));
-    opened.urls.emplace_back(uri.get());
-  }
+  opened.urls = self->open_calls_->uris(files, count);
   self->present_windows();
   self->emit(opened);
 }

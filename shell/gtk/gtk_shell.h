@@ -13,6 +13,7 @@
 #include "shell/gtk/downloads_gtk.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/menu_actions.h"
+#include "shell/gtk/open_call_watch.h"
 #include "shell/gtk/thread_pool_tasks.h"
 #include "shell/gtk/web_window.h"
 
@@ -61,6 +62,7 @@ class GtkShell final : public App, public Application {
   ThreadPoolTasks tasks_;
   RunningDownloads downloads_;
   std::unique_ptr<FacilityDispatcher> facilities_;
+  std::unique_ptr<OpenCallWatch> open_calls_;  // from run() on
   RunCallback callback_;
   bool set_up_ = false;
   bool spell_checking_scheduled_ = false;

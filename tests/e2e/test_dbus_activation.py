@@ -93,8 +93,11 @@ class DBusActivation(unittest.TestCase):
         self.assertEqual(self.app_processes(), [], "nothing runs before the call")
 
         # Not running: Open starts the installed binary as a service; the document waits.
+        # The URLs are taken as sent by this very call too: one naming another host is
+        # passed over.
         first, first_uri = self.document("첫 보고서.odt")
-        opened = self.call("Open", f"['{first_uri}']", "{}")
+        other_host = "file://fileserver" + quote(str(first.parent / "x.odt"))
+        opened = self.call("Open", f"['{other_host}', '{first_uri}']", "{}")
         self.assertEqual(opened.returncode, 0, opened.stderr)
         window = s.wait_for_window("^Ondrel$", timeout=s.timeout)
         s.wait_report("loaded", agent="main", timeout=s.timeout)

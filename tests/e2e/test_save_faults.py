@@ -3,6 +3,9 @@ a small file system that fills up mid-write, a file-size limit on the app, and S
 the app at several moments of a 50 MiB save. The existing document must come out
 byte-identical or completely replaced, never partial, with no temporary file left (the
 new file has no name until it replaces the old one). Prints its figures (docs/reliability.md keeps the last ones).
+Also what a save keeps of the file it writes: a bind-mounted file and a hard-linked one
+are written where they are (a write there that fails midway puts the old bytes back),
+and extended attributes and the ACL stay.
 A folder without write permission is covered by tests/unit/commands_save_test.cpp (root
 is never refused). Uses port 3000; mounts a tmpfs in a mount namespace of its own.
 """
@@ -127,16 +130,18 @@ class SaveFaults(SharedSessionTest):
     def answer(self, timeout=120):
         return self.session.eval_js("return await window.__save;", timeout=timeout)
 
-    def check_failed_save_left_everything(self, folder, target, old, outcome, message):
+    def check_failed_save_left_everything(self, folder, target, old, outcome, message, others=()):
+        """others: further names of the file (hard links), which must show the old bytes too."""
         self.figures["faults"] += 1
         self.assertEqual(outcome, {"ok": False, "error": message})
-        damaged = target.read_bytes() != old
+        damaged = any(p.read_bytes() != old for p in (target, *others))
         self.figures["damaged"] += damaged
         self.assertFalse(damaged, "the existing file was changed")
-        left = [p.name for p in folder.iterdir() if p.name != target.name]
+        kept = {target.name, *(p.name for p in others)}
+        left = [p.name for p in folder.iterdir() if p.name not in kept]
         self.figures["temp_left"] += len(left)
         self.assertEqual(left, [])
-        self.assertEqual(self.session.stderr_text().count("[ondrel] save_local_file:"), 0)
+        self.assertEqual(self.new_log().count("[ondrel] save_local_file:"), 0)
 
     def test_a_file_system_that_fills_up_mid_write(self):
         if not self.can_mount:
@@ -172,6 +177,80 @@ class SaveFaults(SharedSessionTest):
             resource.prlimit(s.app.pid, resource.RLIMIT_FSIZE, previous)
         self.check_failed_save_left_everything(
             folder, target, old, outcome, "파일을 저장할 수 없습니다: File too large (os error 27)"
+        )
+
+    def saved(self, target, size, header):
+        """Saves content(size, header) over target and checks the answer."""
+        self.save(target, size, header)
+        self.assertEqual(self.answer(), {"ok": True, "value": str(target)})
+        return content(size, header)
+
+    def test_a_bind_mounted_file_is_written_where_it_is(self):
+        if not self.can_mount:
+            self.skipTest("no mount namespace here")
+        folder = self.session.tmp / "bound"
+        folder.mkdir()
+        source, target = folder / "source.bin", folder / "doc.bin"
+        source.write_bytes(os.urandom(64 * 1024))
+        target.touch()
+        subprocess.run(["mount", "--bind", str(source), str(target)], check=True)
+        self.addCleanup(subprocess.run, ["umount", "-l", str(target)], capture_output=True)
+        inode = target.stat().st_ino
+
+        new = self.saved(target, 200 * 1024, b"bound!!!")
+        self.assertEqual(source.read_bytes(), new)
+        self.assertEqual(target.stat().st_ino, inode)
+        self.assertEqual(sorted(p.name for p in folder.iterdir()), ["doc.bin", "source.bin"])
+
+    def test_every_name_of_a_hard_linked_file_shows_the_new_bytes(self):
+        folder = self.session.tmp / "linked"
+        folder.mkdir()
+        target, other = folder / "doc.bin", folder / "same document.bin"
+        target.write_bytes(os.urandom(64 * 1024))
+        os.link(target, other)
+        inode = target.stat().st_ino
+
+        new = self.saved(target, 100 * 1024, b"linked!!")
+        self.assertEqual(other.read_bytes(), new)
+        self.assertEqual((target.stat().st_ino, target.stat().st_nlink), (inode, 2))
+        self.assertEqual(sorted(p.name for p in folder.iterdir()), ["doc.bin", "same document.bin"])
+
+    def test_extended_attributes_and_the_acl_stay(self):
+        folder = self.session.tmp / "attributes"
+        folder.mkdir()
+        target = folder / "doc.bin"
+        target.write_bytes(os.urandom(4096))
+        os.chmod(target, 0o640)
+        os.setxattr(target, "user.origin", "스캐너".encode())
+        subprocess.run(["setfacl", "-m", "u:nobody:r", str(target)], check=True)
+        acl = subprocess.run(["getfacl", "-c", str(target)], capture_output=True, text=True, check=True).stdout
+        self.assertIn("user:nobody:r--", acl)
+
+        self.saved(target, 8192, b"attrs!!!")
+        self.assertEqual(os.getxattr(target, "user.origin"), "스캐너".encode())
+        after = subprocess.run(["getfacl", "-c", str(target)], capture_output=True, text=True, check=True).stdout
+        self.assertEqual(after, acl)
+        self.assertEqual(sorted(p.name for p in folder.iterdir()), ["doc.bin"])
+
+    def test_a_write_in_place_that_fails_midway_puts_the_old_bytes_back(self):
+        s = self.session
+        folder = s.tmp / "linked-limited"
+        folder.mkdir()
+        target, other = folder / "doc.bin", folder / "link.bin"
+        old = os.urandom(512 * 1024)
+        target.write_bytes(old)
+        os.link(target, other)
+        previous = resource.prlimit(s.app.pid, resource.RLIMIT_FSIZE)
+        # The copy of the old 512 KiB fits under the limit; the new 3 MiB do not.
+        resource.prlimit(s.app.pid, resource.RLIMIT_FSIZE, (MIB, previous[1]))
+        try:
+            self.save(target, 3 * MIB, b"in-place")
+            outcome = self.answer()
+        finally:
+            resource.prlimit(s.app.pid, resource.RLIMIT_FSIZE, previous)
+        self.check_failed_save_left_everything(
+            folder, target, old, outcome, "파일을 저장할 수 없습니다: File too large (os error 27)",
+            others=(other,),
         )
 
     def test_sigkill_during_a_50_mib_save_never_leaves_a_partial_file(self):

@@ -54,7 +54,16 @@ class Startup(unittest.TestCase):
                 self.assertEqual(s.stdout_text(), "")
 
     def test_invalid_app_url_stops_without_a_window(self):
-        for url in ["", "relative/path"]:
+        cases = [
+            ("", "relative URL without a base"),
+            ("relative/path", "relative URL without a base"),
+            # Hosts no URL may have, which GLib's parser alone lets through.
+            ("http://exa mple.com", "invalid domain character"),
+            ("http://a<b", "invalid domain character"),
+            ("http://a^b", "invalid domain character"),
+            ("http://a|b", "invalid domain character"),
+        ]
+        for url, error in cases:
             with self.subTest(url=url), Session(
                 env={"ONDREL_APP_URL": url}, wait_window=False, wait_loaded=False
             ) as s:
@@ -64,7 +73,7 @@ class Startup(unittest.TestCase):
                     self.assertLess(time.monotonic(), deadline, "the app did not stop")
                     time.sleep(0.05)
                 self.assertNotEqual(s.app.returncode, 0)
-                self.assertIn("invalid ONDREL_APP_URL: ", s.stderr_text())
+                self.assertIn(f"invalid ONDREL_APP_URL: {error}\n", s.stderr_text())
                 self.assertEqual(s.stdout_text(), "")
                 self.assertEqual(s.reports(), [], "the page was loaded")
 

@@ -50,6 +50,8 @@ TEST_F(PendingFileTest, StoresTheFirstLocalPathAndAnnouncesItOnce) {
       {{"file:///first.txt", "file:///second.txt"}, "/first.txt"},
       {{"file://server/share/x.txt", "file:///local.txt"}, "/local.txt"},
       {{"file://server/share/x.txt"}, std::nullopt},
+      {{"file:///home/u/x.txt?q#f"}, "/home/u/x.txt"},
+      {{"file:///home/u/a%2Fb.txt", "file:///home/u/c.txt"}, "/home/u/c.txt"},
       {{"file://192.168.0.1/x.txt"}, std::nullopt},
       {{}, std::nullopt},
   };

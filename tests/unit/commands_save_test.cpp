@@ -2,15 +2,24 @@
 #include <dirent.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "commands/save_file.h"
 #include "tests/unit/fake_app.h"
@@ -32,6 +41,28 @@ struct stat stat_of(const std::string& path) {
   struct stat meta {};
   ::lstat(path.c_str(), &meta);
   return meta;
+}
+
+std::optional<std::string> xattr_of(const std::string& path, const char* name) {
+  char value[4096];
+  ssize_t n = ::getxattr(path.c_str(), name, value, sizeof value);
+  if (n < 0) return std::nullopt;
+  return std::string(value, static_cast<std::size_t>(n));
+}
+
+// An access ACL as the kernel stores it in system.posix_acl_access (what
+// setfacl writes): version 2, then (tag, permissions, id) per entry.
+std::string acl_bytes(
+    const std::vector<std::tuple<std::uint16_t, std::uint16_t, std::uint32_t>>& entries) {
+  std::string bytes;
+  auto put = [&](auto value) { bytes.append(reinterpret_cast<const char*>(&value), sizeof value); };
+  put(std::uint32_t{2});
+  for (auto [tag, permissions, id] : entries) {
+    put(tag);
+    put(permissions);
+    put(id);
+  }
+  return bytes;
 }
 
 // Chooses `path` in the save dialog and saves `base64`; returns the answer
@@ -192,6 +223,109 @@ TEST(SaveLocalFile, SavingThroughLinksReplacesTheFileTheyPointTo) {
   EXPECT_TRUE(S_ISLNK(stat_of(dir / "dangling").st_mode));
 }
 
+TEST(SaveLocalFile, ExtendedAttributesAndTheAclStayWithTheFile) {
+  TempDir dir;
+  const std::string doc = dir / "doc.txt";
+  write_file(doc, "old");
+  constexpr std::uint32_t kNone = 0xFFFFFFFF;
+  // user::rw-, user:nobody:r--, group::r--, mask::r--, other::---
+  const std::string acl = acl_bytes(
+      {{0x01, 6, kNone}, {0x02, 4, kNobody}, {0x04, 4, kNone}, {0x10, 4, kNone}, {0x20, 0, kNone}});
+  if (::setxattr(doc.c_str(), "user.origin", "scanner", 7, 0) != 0 ||
+      ::setxattr(doc.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+    GTEST_SKIP() << "no user attributes or ACLs here: " << std::strerror(errno);
+  const auto acl_before = xattr_of(doc, "system.posix_acl_access");
+  const mode_t mode_before = stat_of(doc).st_mode & 07777;
+
+  EXPECT_EQ(save_to(doc, "YWJj"), doc);
+  EXPECT_EQ(read_file(doc), "abc");
+  EXPECT_EQ(xattr_of(doc, "user.origin"), "scanner");
+  EXPECT_EQ(xattr_of(doc, "system.posix_acl_access"), acl_before);
+  EXPECT_EQ(stat_of(doc).st_mode & 07777, mode_before);
+  EXPECT_EQ(entries(dir.path()), std::set<std::string>{"doc.txt"});
+}
+
+TEST(SaveLocalFile, SetIdBitsStayExactlyWhereWritingInPlaceKeepsThem) {
+  // The kernel drops them when a writer without CAP_FSETID writes a file; a
+  // twin written in place shows what it does with the saved file's mode.
+  for (bool as_nobody : {false, true}) {
+    SCOPED_TRACE(as_nobody ? "as nobody" : "as this user");
+    if (as_nobody && ::geteuid() != 0) continue;
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0777);
+    const std::string doc = dir / "tool", twin = dir / "twin";
+    for (const std::string& path : {doc, twin}) {
+      write_file(path, "old");
+      if (as_nobody) ::chown(path.c_str(), kNobody, kNobody);
+      ::chmod(path.c_str(), 06755);
+    }
+    std::string answer = in_child(
+        [&] {
+          write_file(twin, "abc");
+          return save_to(doc, "YWJj");
+        },
+        as_nobody);
+    EXPECT_EQ(answer, doc);
+    EXPECT_EQ(read_file(doc), "abc");
+    EXPECT_EQ(stat_of(doc).st_mode & 07777, stat_of(twin).st_mode & 07777);
+  }
+}
+
+TEST(SaveLocalFile, HardLinkedFileIsWrittenInPlaceSoEveryNameShowsTheNewBytes) {
+  TempDir dir;
+  write_file(dir / "doc.txt", "a much longer old content");
+  ASSERT_EQ(::link((dir / "doc.txt").c_str(), (dir / "other name").c_str()), 0);
+  const ino_t inode = stat_of(dir / "doc.txt").st_ino;
+
+  EXPECT_EQ(save_to(dir / "doc.txt", "YWJj"), dir / "doc.txt");
+  EXPECT_EQ(read_file(dir / "doc.txt"), "abc");
+  EXPECT_EQ(read_file(dir / "other name"), "abc");
+  EXPECT_EQ(stat_of(dir / "doc.txt").st_ino, inode);
+  EXPECT_EQ(stat_of(dir / "doc.txt").st_nlink, 2u);
+  EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"doc.txt", "other name"}));
+}
+
+TEST(SaveLocalFile, BindMountedFileIsWrittenInPlace) {
+  TempDir dir;
+  write_file(dir / "source.txt", "old content");
+  write_file(dir / "doc.txt", "");
+  // Mounted in a child's own mount namespace, gone with it.
+  std::string answer = in_child([&]() -> std::string {
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount((dir / "source.txt").c_str(), (dir / "doc.txt").c_str(), nullptr, MS_BIND,
+                nullptr) != 0)
+      return "no mounts here";
+    std::string saved = save_to(dir / "doc.txt", "YWJj");
+    return saved + " | " + read_file(dir / "doc.txt");
+  });
+  if (answer == "no mounts here") GTEST_SKIP() << answer;
+  EXPECT_EQ(answer, dir / "doc.txt" + " | abc");
+  EXPECT_EQ(read_file(dir / "source.txt"), "abc");
+  EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"doc.txt", "source.txt"}));
+}
+
+TEST(SaveLocalFile, AFailedWriteInPlaceLeavesTheOldBytesAndNothingBeside) {
+  // A file size limit of 8 bytes. The copy of 6 old bytes is made; the new
+  // bytes fail half-way and the old ones are put back.
+  TempDir dir;
+  write_file(dir / "doc.txt", "old!!!");
+  ASSERT_EQ(::link((dir / "doc.txt").c_str(), (dir / "link").c_str()), 0);
+  std::string answer =
+      in_child([&] { return save_to(dir / "doc.txt", "QUJDREVGR0hJSktMTU5PUA=="); }, false, 8);
+  EXPECT_EQ(answer, "error: 파일을 저장할 수 없습니다: File too large (os error 27)");
+  EXPECT_EQ(read_file(dir / "doc.txt"), "old!!!");
+  EXPECT_EQ(read_file(dir / "link"), "old!!!");
+  EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"doc.txt", "link"}));
+
+  // 20 old bytes: the copy itself fails, before the file is touched.
+  write_file(dir / "doc.txt", "twenty old bytes....");
+  answer = in_child([&] { return save_to(dir / "doc.txt", "YWJj"); }, false, 8);
+  EXPECT_EQ(answer, "error: 파일을 저장할 수 없습니다: File too large (os error 27)");
+  EXPECT_EQ(read_file(dir / "link"), "twenty old bytes....");
+  EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"doc.txt", "link"}));
+}
+
 TEST(SaveLocalFile, TargetsThatAreNoFileFailWithTheSystemsText) {
   TempDir dir;
   ::mkdir((dir / "folder").c_str(), 0755);
@@ -242,12 +376,17 @@ TEST_F(SavePermissionsTest, FolderWithoutWritePermissionRefusesANewFile) {
 
 TEST_F(SavePermissionsTest, FolderWithoutWritePermissionStillTakesAWritableFileInPlace) {
   write_file(dir / "doc.txt", "old content");
-  ::chmod((dir / "doc.txt").c_str(), 0666);
-  ino_t inode = stat_of(dir / "doc.txt").st_ino;
+  write_file(dir / "linked.txt", "old content");
+  ASSERT_EQ(::link((dir / "linked.txt").c_str(), (dir / "link").c_str()), 0);
   ::chmod(dir.path().c_str(), 0555);
-  EXPECT_EQ(save_as_user(dir / "doc.txt"), dir / "doc.txt");
-  EXPECT_EQ(read_file(dir / "doc.txt"), "abc");
-  EXPECT_EQ(stat_of(dir / "doc.txt").st_ino, inode);
+  for (const std::string name : {"doc.txt", "linked.txt"}) {
+    ::chmod((dir / name).c_str(), 0666);
+    const ino_t inode = stat_of(dir / name).st_ino;
+    EXPECT_EQ(save_as_user(dir / name), dir / name);
+    EXPECT_EQ(read_file(dir / name), "abc");
+    EXPECT_EQ(stat_of(dir / name).st_ino, inode);
+  }
+  EXPECT_EQ(read_file(dir / "link"), "abc");
 }
 
 TEST_F(SavePermissionsTest, ReadOnlyFileIsNotReplacedBehindTheUsersBack) {
