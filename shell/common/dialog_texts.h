@@ -52,4 +52,13 @@ inline constexpr SignInTexts kSignIn{"로그인",
                                      "로그인(_L)",
                                      "취소(_C)"};
 
+// Camera and microphone, asked once per run; the site's origin is shown below.
+inline constexpr const char* kMediaTitle = "카메라 및 마이크";
+inline constexpr const char* kAllowMicrophone = "이 사이트에서 마이크를 사용하도록 허용할까요?";
+inline constexpr const char* kAllowCamera = "이 사이트에서 카메라를 사용하도록 허용할까요?";
+inline constexpr const char* kAllowCameraAndMicrophone =
+    "이 사이트에서 카메라와 마이크를 사용하도록 허용할까요?";
+inline constexpr const char* kAllow = "허용(_A)";
+inline constexpr const char* kDeny = "허용 안 함(_D)";
+
 }  // namespace ondrel::shell::texts

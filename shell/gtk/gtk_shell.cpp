@@ -103,6 +103,11 @@ void GtkShell::on_activate(GApplication*, gpointer data) {
     if (icon) gtk_window_set_default_icon(icon.get());
   }
   self->context_ = GObjectPtr<WebKitWebContext>(create_web_context());
+  self->site_permissions_ = std::make_shared<SitePermissions>(self->config_.permissions.contexts);
+  grant_suite_notifications(self->context_.get(), *self->site_permissions_);
+  self->notifications_ = std::make_unique<DesktopNotifications>(
+      G_APPLICATION(self->app_.get()), self->config_.identifier,
+      [self] { self->present_windows(); });
   if (auto unconfined = enable_web_process_sandbox(self->context_.get()))
     core::write_diagnostic(*unconfined);
   register_local_scheme(self->context_.get(), "ondrel", self->config_.packed_assets);
@@ -158,18 +163,21 @@ Result<std::shared_ptr<Window>> GtkShell::create_window(const WindowSpec& spec) 
       spec.label, [this](CommandCall call) { handle_call(std::move(call)); }));
   install_page_glue(manager.get(), builder_.facilities, config_.permissions.contexts);
   std::string label = spec.label;
-  auto open_in_browser = [this](const std::string& url) {
+  ViewServices services;
+  services.open_in_browser = [this](const std::string& url) {
     // The launcher is waited for off the main thread; a browser that cannot
     // start is not reported, as with the menu's links.
     tasks_.spawn([this, url] { (void)opener_->open_url(url); });
   };
+  services.permissions = site_permissions_;
+  services.notifications = notifications_.get();
+  auto on_destroyed = [this, label] {
+    emit(event::ExitRequested{});
+    windows_.remove(label);
+    if (quitting_ && windows_.open_labels().empty()) quit();
+  };
   auto window = std::make_shared<WebWindow>(app_.get(), context_.get(), manager.get(), spec,
-                                            open_in_browser, [this, label] {
-                                              emit(event::ExitRequested{});
-                                              windows_.remove(label);
-                                              if (quitting_ && windows_.open_labels().empty())
-                                                quit();
-                                            });
+                                            services, on_destroyed);
   windows_.add(window);
   watch_new_documents(window->web_view(), [this, label] { facilities_->page_changed(label); });
   recover_from_page_crashes(window->web_view(), config_.packed_assets);

@@ -10,10 +10,12 @@
 #include "shell/api/builder.h"
 #include "shell/facilities/dispatcher.h"
 #include "shell/facilities/window_registry.h"
+#include "shell/gtk/desktop_notifications.h"
 #include "shell/gtk/downloads_gtk.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/menu_actions.h"
 #include "shell/gtk/open_call_watch.h"
+#include "shell/gtk/site_permissions.h"
 #include "shell/gtk/thread_pool_tasks.h"
 #include "shell/gtk/web_window.h"
 
@@ -63,6 +65,8 @@ class GtkShell final : public App, public Application {
   RunningDownloads downloads_;
   std::unique_ptr<FacilityDispatcher> facilities_;
   std::unique_ptr<OpenCallWatch> open_calls_;  // from run() on
+  std::shared_ptr<SitePermissions> site_permissions_;
+  std::unique_ptr<DesktopNotifications> notifications_;
   RunCallback callback_;
   bool set_up_ = false;
   bool spell_checking_scheduled_ = false;

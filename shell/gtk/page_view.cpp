@@ -10,22 +10,24 @@
 namespace ondrel::shell::gtk {
 namespace {
 
-void prepare_view_only(WebKitWebView* view, const OpenInBrowser& open_in_browser) {
+void prepare_view_only(WebKitWebView* view, const ViewServices& services) {
   refuse_local_file_navigation(view);
-  open_new_window_items_in_browser(view, open_in_browser);  // before the labels
+  open_new_window_items_in_browser(view, services.open_in_browser);  // before the labels
   label_context_menu_in_korean(view);
   answer_script_dialogs_natively(view);
   ask_sign_in_natively(view);
+  SitePermissions::answer_requests(view, services.permissions);
+  if (services.notifications) services.notifications->show_from(view);
 }
 
 }  // namespace
 
-void prepare_page_view(WebKitWebView* view, const OpenInBrowser& open_in_browser) {
-  prepare_view_only(view, open_in_browser);
+void prepare_page_view(WebKitWebView* view, const ViewServices& services) {
+  prepare_view_only(view, services);
   // A popup's own popups are prepared alike (open_popups_in_windows passes
   // them on).
-  open_popups_in_windows(
-      view, [open_in_browser](WebKitWebView* popup) { prepare_view_only(popup, open_in_browser); });
+  open_popups_in_windows(view,
+                         [services](WebKitWebView* popup) { prepare_view_only(popup, services); });
 }
 
 }  // namespace ondrel::shell::gtk

@@ -3,16 +3,28 @@
 #include <webkit2/webkit2.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "shell/gtk/desktop_notifications.h"
+#include "shell/gtk/site_permissions.h"
 
 namespace ondrel::shell::gtk {
 
 using OpenInBrowser = std::function<void(const std::string& url)>;
 
+// The app's services every view uses; they outlive the views.
+struct ViewServices {
+  OpenInBrowser open_in_browser;
+  std::shared_ptr<SitePermissions> permissions;
+  DesktopNotifications* notifications = nullptr;
+};
+
 // What every web view of the app does, the main window's and the popups'
 // alike: no file: navigation, a Korean context menu whose "new window" items
 // open the browser, native Korean dialogs for the page's alert, confirm and
-// prompt and for a site's sign-in, and popups in windows of their own.
-void prepare_page_view(WebKitWebView* view, const OpenInBrowser& open_in_browser);
+// prompt and for a site's sign-in, the site's permissions and notifications,
+// and popups in windows of their own.
+void prepare_page_view(WebKitWebView* view, const ViewServices& services);
 
 }  // namespace ondrel::shell::gtk

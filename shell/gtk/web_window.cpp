@@ -17,6 +17,9 @@ WebKitWebView* make_web_view(WebKitWebContext* context, WebKitUserContentManager
                                             "user-content-manager", manager, nullptr));
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_enable_developer_extras(settings, TRUE);
+  // Asked for by origin (camera and microphone in a question); off, the
+  // engine refuses getUserMedia without asking.
+  webkit_settings_set_enable_media_stream(settings, TRUE);
   return view;
 }
 
@@ -24,7 +27,7 @@ WebKitWebView* make_web_view(WebKitWebContext* context, WebKitUserContentManager
 
 WebWindow::WebWindow(GtkApplication* app, WebKitWebContext* context,
                      WebKitUserContentManager* content_manager, const WindowSpec& spec,
-                     const OpenInBrowser& open_in_browser, std::function<void()> on_destroyed)
+                     const ViewServices& services, std::function<void()> on_destroyed)
     : label_(spec.label), on_destroyed_(std::move(on_destroyed)) {
   window_ = GTK_WINDOW(gtk_application_window_new(app));
   gtk_window_set_title(window_, spec.title.c_str());
@@ -37,7 +40,7 @@ WebWindow::WebWindow(GtkApplication* app, WebKitWebContext* context,
   view_ = make_web_view(context, content_manager);
   name_web_view_for_screen_readers(view_);
   bind_bridge_web_view(view_);
-  prepare_page_view(view_, open_in_browser);
+  prepare_page_view(view_, services);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   install_page_first_key_order(window_);
   ask_page_before_closing(window_, view_, /*page_may_close=*/false);

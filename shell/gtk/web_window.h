@@ -16,12 +16,12 @@ namespace ondrel::shell::gtk {
 // window is destroyed.
 class WebWindow final : public Window {
  public:
-  // `content_manager` carries the page helper; `open_in_browser` takes the
-  // addresses the user opens in the browser from the context menu;
-  // `on_destroyed` runs once when GTK destroys the window.
+  // `content_manager` carries the page helper; `services` are the app's
+  // services the view uses; `on_destroyed` runs once when GTK destroys the
+  // window.
   WebWindow(GtkApplication* app, WebKitWebContext* context,
             WebKitUserContentManager* content_manager, const WindowSpec& spec,
-            const OpenInBrowser& open_in_browser, std::function<void()> on_destroyed);
+            const ViewServices& services, std::function<void()> on_destroyed);
   ~WebWindow() override;
   WebWindow(const WebWindow&) = delete;
   WebWindow& operator=(const WebWindow&) = delete;
