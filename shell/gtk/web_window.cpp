@@ -6,6 +6,7 @@
 #include "shell/gtk/context_menu_labels.h"
 #include "shell/gtk/key_order.h"
 #include "shell/gtk/local_file_guard.h"
+#include "shell/gtk/window_state_gtk.h"
 
 namespace ondrel::shell::gtk {
 
@@ -34,6 +35,7 @@ WebWindow::WebWindow(GtkApplication* app, WebKitWebContext* context,
   hints.min_width = static_cast<int>(spec.min_width);
   hints.min_height = static_cast<int>(spec.min_height);
   gtk_window_set_geometry_hints(window_, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  if (spec.remember_size) remember_window_state(window_, {hints.min_width, hints.min_height});
 
   view_ = make_web_view(context, content_manager);
   name_web_view_for_screen_readers(view_);
