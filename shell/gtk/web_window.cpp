@@ -4,6 +4,7 @@
 #include "shell/gtk/app_notice.h"
 #include "shell/gtk/bridge.h"
 #include "shell/gtk/context_menu_labels.h"
+#include "shell/gtk/fullscreen.h"
 #include "shell/gtk/key_order.h"
 #include "shell/gtk/local_file_guard.h"
 #include "shell/gtk/window_state_gtk.h"
@@ -36,6 +37,7 @@ WebWindow::WebWindow(GtkApplication* app, WebKitWebContext* context,
   hints.min_height = static_cast<int>(spec.min_height);
   gtk_window_set_geometry_hints(window_, nullptr, &hints, GDK_HINT_MIN_SIZE);
   if (spec.remember_size) remember_window_state(window_, {hints.min_width, hints.min_height});
+  hide_menu_bar_while_fullscreen(GTK_APPLICATION_WINDOW(window_));
 
   view_ = make_web_view(context, content_manager);
   name_web_view_for_screen_readers(view_);
