@@ -5,6 +5,7 @@
 #include "shell/gtk/bridge.h"
 #include "shell/gtk/context_menu_labels.h"
 #include "shell/gtk/fullscreen.h"
+#include "shell/gtk/history_navigation.h"
 #include "shell/gtk/key_order.h"
 #include "shell/gtk/local_file_guard.h"
 #include "shell/gtk/window_state_gtk.h"
@@ -44,6 +45,7 @@ WebWindow::WebWindow(GtkApplication* app, WebKitWebContext* context,
   bind_bridge_web_view(view_);
   refuse_local_file_navigation(view_);
   label_context_menu_in_korean(view_);
+  navigate_history_by_keys_and_buttons(view_);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   install_page_first_key_order(window_);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
