@@ -15,6 +15,7 @@ shell::WindowSpec main_window_spec(const std::string& address) {
   spec.height = 900;
   spec.min_width = 960;
   spec.min_height = 600;
+  spec.remember_size = true;
   return spec;
 }
 

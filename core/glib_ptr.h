@@ -29,6 +29,7 @@ using ListPtr = std::unique_ptr<GList, FreeWith<g_list_free>>;  // the list, not
 using BytesPtr = std::unique_ptr<GBytes, FreeWith<g_bytes_unref>>;
 using VariantPtr = std::unique_ptr<GVariant, FreeWith<g_variant_unref>>;
 using PatternSpecPtr = std::unique_ptr<GPatternSpec, FreeWith<g_pattern_spec_free>>;
+using KeyFilePtr = std::unique_ptr<GKeyFile, FreeWith<g_key_file_unref>>;
 
 // Owns the GError a GLib call reports through its GError** parameter:
 //   ErrorSlot error; g_file_get_contents(path, &data, &size, error.out());

@@ -8,7 +8,7 @@ packages=(
   libclang-rt-14-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libbrotli-dev libsimdjson-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils imagemagick dbus dbus-x11 at-spi2-core iproute2 openssl
+  xvfb xdotool x11-utils imagemagick dbus dbus-x11 at-spi2-core iproute2 openssl openbox
   python3 python3-gi gir1.2-gtk-3.0 fonts-nanum desktop-file-utils appstream xdg-utils
   hunspell-ko hunspell-en-us
   dpkg-dev libglib2.0-bin shared-mime-info

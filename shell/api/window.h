@@ -12,6 +12,8 @@ struct WindowSpec {
   std::string title;
   double width = 800, height = 600;      // inner size, logical pixels
   double min_width = 0, min_height = 0;  // inner size, logical pixels
+  // Opens at the size and maximised state it had when it last closed.
+  bool remember_size = false;
 };
 
 // A top-level window with its single web view. Handles stay valid after the

@@ -12,6 +12,7 @@
 #include "shell/gtk/facilities/gtk_facilities.h"
 #include "shell/gtk/facilities/page_changes.h"
 #include "shell/gtk/facilities/page_glue.h"
+#include "shell/gtk/fullscreen.h"
 #include "shell/gtk/load_failure.h"
 #include "shell/gtk/local_scheme.h"
 #include "shell/gtk/menu_gtk.h"
@@ -62,6 +63,7 @@ GtkShell::GtkShell(Builder builder, Config config, int argc, char** argv)
                           {[this](std::string_view label) { return windows_.find_open(label); },
                            [this] { return windows_.open_labels(); }},
                           menu_actions_);
+  add_fullscreen_key(menu_actions_);
   g_signal_connect(app_.get(), "activate", G_CALLBACK(on_activate), this);
   g_signal_connect(app_.get(), "open", G_CALLBACK(on_open), this);
   g_signal_connect(app_.get(), "shutdown", G_CALLBACK(on_shutdown), this);

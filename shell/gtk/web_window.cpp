@@ -3,8 +3,11 @@
 #include "shell/gtk/accessibility.h"
 #include "shell/gtk/app_notice.h"
 #include "shell/gtk/bridge.h"
+#include "shell/gtk/fullscreen.h"
+#include "shell/gtk/history_navigation.h"
 #include "shell/gtk/key_order.h"
 #include "shell/gtk/leave_guard.h"
+#include "shell/gtk/window_state_gtk.h"
 
 namespace ondrel::shell::gtk {
 
@@ -36,11 +39,14 @@ WebWindow::WebWindow(GtkApplication* app, WebKitWebContext* context,
   hints.min_width = static_cast<int>(spec.min_width);
   hints.min_height = static_cast<int>(spec.min_height);
   gtk_window_set_geometry_hints(window_, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  if (spec.remember_size) remember_window_state(window_, {hints.min_width, hints.min_height});
+  hide_menu_bar_while_fullscreen(GTK_APPLICATION_WINDOW(window_));
 
   view_ = make_web_view(context, content_manager);
   name_web_view_for_screen_readers(view_);
   bind_bridge_web_view(view_);
   prepare_page_view(view_, services);
+  navigate_history_by_keys_and_buttons(view_);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   install_page_first_key_order(window_);
   ask_page_before_closing(window_, view_, /*page_may_close=*/false);

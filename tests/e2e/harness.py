@@ -83,6 +83,8 @@ class Session:
     cwd          the app's working directory (default: the test's)
     suite_up     serve the dev-suite from the start; False leaves its port closed
                  until the test calls suite.start() (and implies wait_loaded=False)
+    window_manager  run a window manager (openbox) on the display, for what only one
+                 does: fullscreen, maximise, a work area, placing and framing windows
     """
 
     def __init__(
@@ -96,6 +98,7 @@ class Session:
         timeout=START_TIMEOUT,
         cwd=None,
         suite_up=True,
+        window_manager=False,
     ):
         self.binary = binary or binary_from_env()
         self.args = list(args)
@@ -104,6 +107,7 @@ class Session:
         self.wait_window = wait_window
         self.wait_loaded = wait_loaded and suite_up
         self.suite_up = suite_up
+        self.window_manager = window_manager
         self.timeout = timeout
         self.cwd = cwd
         self.token = uuid.uuid4().hex
@@ -126,6 +130,8 @@ class Session:
             self.opener = FakeOpener(self.tmp / "opener")
             self._start_xvfb()
             self._start_dbus()
+            if self.window_manager:
+                self._start_window_manager()
             self._start_suite()
             self.start_app()
         except BaseException:
@@ -173,6 +179,7 @@ class Session:
                 "XDG_CONFIG_HOME": str(home / ".config"),
                 "XDG_DATA_HOME": str(home / ".local/share"),
                 "XDG_CACHE_HOME": str(home / ".cache"),
+                "XDG_STATE_HOME": str(home / ".local/state"),
                 "XDG_RUNTIME_DIR": str(self.tmp / "runtime"),
                 "GDK_BACKEND": "x11",
                 "NO_AT_BRIDGE": "1",  # no accessibility bus on the private session bus
@@ -224,6 +231,18 @@ class Session:
             {"DISPLAY": self.display, "XDG_RUNTIME_DIR": str(self.tmp / "runtime")},
             "dbus-daemon did not report its address",
         )
+
+    def _start_window_manager(self):
+        """Openbox with its stock configuration (nothing bound to the keys the app uses),
+        ready once it has claimed the screen (_NET_SUPPORTING_WM_CHECK on the root)."""
+        env = dict(os.environ, **{MARKER: self.token}, DISPLAY=self.display, HOME=str(self.tmp / "home"))
+        with open(self.tmp / "openbox.log", "wb") as log:
+            self._spawn("openbox", ["openbox", "--sm-disable"], env=env, stdout=log, stderr=log)
+        deadline = time.monotonic() + 20.0
+        while "window id" not in self._x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False):
+            if time.monotonic() >= deadline:
+                raise HarnessError("the window manager did not start")
+            time.sleep(0.05)
 
     def _spawn_and_read_line(self, name, argv_for_fd, env, what):
         """Starts `name` with the write end of a pipe (argv_for_fd(fd) is its command
@@ -465,6 +484,18 @@ class Session:
             field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height")
         )
 
+    def window_state(self, window=None):
+        """The window manager's state of the window (_NET_WM_STATE), as names without
+        the prefix: {"FULLSCREEN"}, {"MAXIMIZED_VERT", "MAXIMIZED_HORZ"} ..."""
+        out = self._x(["xprop", "-id", str(window or self.window_id()), "_NET_WM_STATE"])
+        return set(re.findall(r"_NET_WM_STATE_(\w+)", out))
+
+    def work_area(self):
+        """Geometry of the desktop's work area as the window manager announces it
+        (_NET_WORKAREA of the first desktop)."""
+        out = self._x(["xprop", "-root", "_NET_WORKAREA"])
+        return Geometry(*map(int, re.findall(r"-?\d+", out.split("=", 1)[1])[:4]))
+
     def close_window(self, window=None):
         """Asks the window to close as a window manager's close button would."""
         xlib.request_close(self.display, window or self.window_id())
@@ -610,10 +641,11 @@ class SharedSessionTest(unittest.TestCase):
     Each test can read what the app wrote to standard error since it began."""
 
     maxDiff = None  # a log that differs is shown whole
+    session_options = {}  # Session's arguments, e.g. {"window_manager": True}
 
     @classmethod
     def setUpClass(cls):
-        cls.session = Session().__enter__()
+        cls.session = Session(**cls.session_options).__enter__()
         cls.addClassCleanup(cls.session.__exit__, None, None, None)
 
     def setUp(self):

@@ -19,6 +19,7 @@ TEST(SetUp, OpensTheMainWindowThenInstallsAndRoutesTheMenuBar) {
   EXPECT_EQ(spec.height, 900);
   EXPECT_EQ(spec.min_width, 960);
   EXPECT_EQ(spec.min_height, 600);
+  EXPECT_TRUE(spec.remember_size);
   EXPECT_EQ(app.windows["main"]->focus_requests, 1);
   ASSERT_TRUE(app.menu_bar.has_value());
   EXPECT_EQ(app.menu_bar->submenus.size(), 5u);

@@ -1,5 +1,6 @@
 // The page scripts as the back ends get them: slots filled, glue chosen by the
-// registered facilities, and every script valid JavaScript for node.
+// registered facilities, the keys the history script acts on, and every script
+// valid JavaScript for node.
 #include "shell/bridge/scripts/page_scripts.h"
 
 #include <glib.h>
@@ -41,6 +42,7 @@ TEST(PageScriptsTest, TheForwarderSendsThroughTheGivenHandlerAndNoSlotIsLeft) {
   std::vector<std::string> scripts = page_glue_scripts(kAllFacilities, kOrigins);
   scripts.push_back(forwarder);
   scripts.push_back(page_helper_script());
+  scripts.push_back(history_keys_script());
   for (const std::string& script : scripts) {
     EXPECT_THAT(script, Not(HasSubstr("{{"))) << script;
     // The files' leading comments are for their readers, not for the page.
@@ -76,23 +78,11 @@ TEST(PageScriptsTest, GlueFollowsTheRegisteredFacilitiesInAFixedOrder) {
   }
 }
 
-// Compiles each script with node as a classic script, without running it, and
-// returns one line per script that does not parse: "<name>: <error>".
-std::string node_parse_errors(const std::vector<std::pair<std::string, std::string>>& scripts) {
+// Runs node with `program` and `args`; what it printed, or why it failed.
+std::string run_node(const char* program, std::vector<std::string> args) {
   g_autofree gchar* node = g_find_program_in_path("node");
   if (!node) return "node is not installed (scripts/install-deps.sh installs nodejs)";
-  testing::TempDir dir;
-  if (dir.path().empty()) return "no temporary directory";
-  constexpr char kCompile[] =
-      "const fs = require('fs'), vm = require('vm');"
-      "for (const file of process.argv.slice(1)) {"
-      "  try { new vm.Script(fs.readFileSync(file, 'utf8')); }"
-      "  catch (e) { console.log(require('path').basename(file, '.js') + ': ' + e.message); } }";
-  std::vector<std::string> args = {node, "-e", kCompile};
-  for (const auto& [name, text] : scripts) {
-    args.push_back(dir / (name + ".js"));
-    testing::write_file(args.back(), text);
-  }
+  args.insert(args.begin(), {node, "-e", program});
   std::vector<gchar*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -107,6 +97,24 @@ std::string node_parse_errors(const std::vector<std::pair<std::string, std::stri
   return out;
 }
 
+// Compiles each script with node as a classic script, without running it, and
+// returns one line per script that does not parse: "<name>: <error>".
+std::string node_parse_errors(const std::vector<std::pair<std::string, std::string>>& scripts) {
+  testing::TempDir dir;
+  if (dir.path().empty()) return "no temporary directory";
+  constexpr char kCompile[] =
+      "const fs = require('fs'), vm = require('vm');"
+      "for (const file of process.argv.slice(1)) {"
+      "  try { new vm.Script(fs.readFileSync(file, 'utf8')); }"
+      "  catch (e) { console.log(require('path').basename(file, '.js') + ': ' + e.message); } }";
+  std::vector<std::string> files;
+  for (const auto& [name, text] : scripts) {
+    files.push_back(dir / (name + ".js"));
+    testing::write_file(files.back(), text);
+  }
+  return run_node(kCompile, files);
+}
+
 TEST(PageScriptsTest, EveryScriptParses) {
   std::vector<std::pair<std::string, std::string>> scripts = {
       // Must be refused, or the check proves nothing.
@@ -117,7 +125,62 @@ TEST(PageScriptsTest, EveryScriptParses) {
   const std::vector<std::string> glue = page_glue_scripts(kAllFacilities, kOrigins);
   for (std::size_t i = 0; i < glue.size(); ++i)
     scripts.emplace_back("glue" + std::to_string(i), glue[i]);
+  scripts.emplace_back("history_keys", history_keys_script());
   EXPECT_EQ(node_parse_errors(scripts), "broken: Unexpected end of input\n");
+}
+
+TEST(PageScriptsTest, HistoryKeysStepOnlyForTheirKeysWhenThePageLetsThem) {
+  // The script in a stand-in window: each event goes to its capturing keydown
+  // listener, then the page's verdict is set (the page's listeners run later),
+  // then the timers run; prints the history steps each event made, or "-".
+  constexpr char kRun[] = R"js(
+    const listeners = [], timers = [], steps = [];
+    globalThis.addEventListener = (type, listener, capture) => {
+      if (type === "keydown" && capture === true) listeners.push(listener);
+    };
+    globalThis.setTimeout = (callback) => timers.push(callback);
+    globalThis.history = { go: (step) => steps.push(step) };
+    require("vm").runInThisContext(require("fs").readFileSync(process.argv[1], "utf8"));
+    for (const row of JSON.parse(process.argv[2])) {
+      const { cancelled = false, ...fields } = row;
+      const event = { isTrusted: true, isComposing: false, altKey: false, ctrlKey: false,
+                      metaKey: false, shiftKey: false, defaultPrevented: false, ...fields };
+      listeners.forEach((listener) => listener(event));
+      event.defaultPrevented = cancelled;
+      while (timers.length) timers.shift()();
+      console.log(steps.splice(0).join(",") || "-");
+    }
+  )js";
+  struct Row {
+    const char* event;
+    const char* steps;
+  };
+  const Row rows[] = {
+      {R"({"key": "ArrowLeft", "altKey": true})", "-1"},
+      {R"({"key": "ArrowRight", "altKey": true})", "1"},
+      {R"({"key": "BrowserBack"})", "-1"},
+      {R"({"key": "BrowserForward"})", "1"},
+      {R"({"key": "ArrowLeft", "altKey": true, "cancelled": true})", "-"},
+      {R"({"key": "BrowserBack", "cancelled": true})", "-"},
+      {R"({"key": "ArrowLeft", "altKey": true, "isTrusted": false})", "-"},
+      {R"({"key": "ArrowLeft", "altKey": true, "isComposing": true})", "-"},
+      {R"({"key": "ArrowLeft"})", "-"},
+      {R"({"key": "ArrowLeft", "altKey": true, "shiftKey": true})", "-"},
+      {R"({"key": "ArrowLeft", "altKey": true, "ctrlKey": true})", "-"},
+      {R"({"key": "ArrowRight", "altKey": true, "metaKey": true})", "-"},
+      {R"({"key": "ArrowUp", "altKey": true})", "-"},
+      {R"({"key": "BrowserBack", "altKey": true})", "-"},
+  };
+  std::string events = "[", expected;
+  for (const Row& row : rows) {
+    events += (events.size() > 1 ? "," : "") + std::string(row.event);
+    expected += std::string(row.steps) + "\n";
+  }
+  events += "]";
+  testing::TempDir dir;
+  const std::string script = dir / "history_keys.js";
+  testing::write_file(script, history_keys_script());
+  EXPECT_EQ(run_node(kRun, {script, events}), expected);
 }
 
 }  // namespace

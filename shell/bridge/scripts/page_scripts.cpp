@@ -15,6 +15,7 @@ extern const char kGrantedOrigins[];
 extern const char kShellGlue[];
 extern const char kDialogGlue[];
 extern const char kOpenerGlue[];
+extern const char kHistoryKeys[];
 }  // namespace packed
 
 namespace {
@@ -41,6 +42,8 @@ std::string origins_array(const std::vector<std::string>& origins) {
 }  // namespace
 
 std::string page_helper_script() { return packed::kPageHelper; }
+
+std::string history_keys_script() { return packed::kHistoryKeys; }
 
 std::string forwarder_script(std::string_view handler) {
   return fill_slot(packed::kForwarder, "handler", handler);

@@ -9,7 +9,8 @@
 // The scripts the bridge puts into every page, written as the .js files beside
 // this header and packed into the binary at build time. They reach the native
 // side only through the message handler the back end gives the forwarder, so
-// every back end injects the same texts: top frame, at document start.
+// every back end injects the same texts: top frame, at document start, unless
+// said otherwise.
 namespace ondrel::shell::bridge {
 
 // Page world: defines window.__ONDREL__.invoke(name, args) (page_helper.js).
@@ -29,5 +30,10 @@ std::string forwarder_script(std::string_view handler);
 // on a page outside `granted_origins`.
 std::vector<std::string> page_glue_scripts(const std::vector<Facility>& facilities,
                                            const std::vector<std::string>& granted_origins);
+
+// A world of its own, every frame, document start: Alt+Left and Alt+Right (and
+// the Back and Forward keys) go through the window's history unless the page
+// cancels them (history_keys.js).
+std::string history_keys_script();
 
 }  // namespace ondrel::shell::bridge
