@@ -7,9 +7,12 @@
 #include "core/large_buffer.h"
 #include "shell/bridge/protocol.h"
 #include "shell/bridge/scripts/page_scripts.h"
+#include "shell/common/dropped_file_contents.h"
 #include "shell/gtk/bridge_reply.h"
 #include "shell/gtk/bridge_scripts.h"
+#include "shell/gtk/dropped_files.h"
 #include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/pasted_image.h"
 
 namespace ondrel::shell::gtk {
 namespace {
@@ -91,10 +94,57 @@ void answer_slice_request(Bridge& bridge, const BridgeMessage& message, JSCValue
   answer_next_slice(script_reply, context, *bridge.slices, *ticket);
 }
 
+bool is_page_event_request(const BridgeMessage& message) {
+  return message.kind == "drop" || message.kind == "drop-unclaimed" || message.kind == "paste" ||
+         message.kind == "paste-default";
+}
+
+// The page's drop event asks for the files the user just dropped on the
+// view (once); they are read off the main thread, since a drop may be large.
+void answer_drop_request(WebKitWebView* view, Reply reply) {
+  struct Job {
+    std::vector<std::string> uris;
+    Reply reply;
+  };
+  auto job = std::make_unique<Job>(Job{take_recent_drop(view), std::move(reply)});
+  GThread* reader = g_thread_new(
+      "ondrel-drop",
+      [](gpointer data) -> gpointer {
+        std::unique_ptr<Job> job(static_cast<Job*>(data));
+        job->reply.resolve(dropped_files_json(job->uris));
+        return nullptr;
+      },
+      job.release());
+  g_thread_unref(reader);
+}
+
+// What the forwarder asks for the page's drop and paste events, from the
+// view's own pages only: the files of a drop, or handing them to the app when
+// the page did not take them; a pasted image, or the engine's own paste after
+// the page let it happen.
+void answer_page_event_request(Bridge& bridge, const BridgeMessage& message, Reply reply) {
+  GObjectPtr<WebKitWebView> view(WEBKIT_WEB_VIEW(g_weak_ref_get(&bridge.view)));
+  if (!view || shown_page_of_sender(bridge, message).empty())
+    return reply.reject("Command " + message.name + " not allowed by ACL");
+  if (message.kind == "drop") return answer_drop_request(view.get(), std::move(reply));
+  if (message.kind == "paste") return answer_with_clipboard_image(view.get(), std::move(reply));
+  if (message.kind == "drop-unclaimed")
+    hand_over_unclaimed_drop(view.get());
+  else
+    paste_natively(view.get());
+  reply.resolve("null");
+}
+
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
                            WebKitScriptMessageReply* script_reply, gpointer data) {
   auto& bridge = *static_cast<Bridge*>(data);
   auto message = read_message(value);
+  if (message && is_page_event_request(*message)) {
+    answer_page_event_request(
+        bridge, *message,
+        Reply(make_script_reply_sink(script_reply, jsc_value_get_context(value), bridge.slices)));
+    return TRUE;
+  }
   if (message && is_slice_request(*message)) {
     answer_slice_request(bridge, *message, value, script_reply);
     return TRUE;

@@ -173,6 +173,9 @@ Result<std::shared_ptr<Window>> GtkShell::create_window(const WindowSpec& spec) 
   };
   services.permissions = site_permissions_;
   services.notifications = notifications_.get();
+  services.open_dropped_documents = [this](const std::vector<std::string>& file_uris) {
+    emit(event::DocumentsOpened{file_uris});
+  };
   auto on_destroyed = [this, label] {
     emit(event::ExitRequested{});
     windows_.remove(label);

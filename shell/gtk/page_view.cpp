@@ -2,6 +2,7 @@
 
 #include "shell/gtk/context_menu_labels.h"
 #include "shell/gtk/context_menu_links.h"
+#include "shell/gtk/dropped_files.h"
 #include "shell/gtk/local_file_guard.h"
 #include "shell/gtk/popups.h"
 #include "shell/gtk/script_dialogs.h"
@@ -11,6 +12,7 @@ namespace ondrel::shell::gtk {
 namespace {
 
 void prepare_view_only(WebKitWebView* view, const ViewServices& services) {
+  remember_dropped_files(view, services.open_dropped_documents);
   refuse_local_file_navigation(view);
   open_new_window_items_in_browser(view, services.open_in_browser);  // before the labels
   label_context_menu_in_korean(view);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "shell/gtk/desktop_notifications.h"
 #include "shell/gtk/site_permissions.h"
@@ -18,6 +19,8 @@ struct ViewServices {
   OpenInBrowser open_in_browser;
   std::shared_ptr<SitePermissions> permissions;
   DesktopNotifications* notifications = nullptr;
+  // Documents dropped where the page takes no drop, as file URIs.
+  std::function<void(const std::vector<std::string>& file_uris)> open_dropped_documents;
 };
 
 // What every web view of the app does, the main window's and the popups'

@@ -27,6 +27,20 @@ CLIPBOARD_PAGE = """<!doctype html><html><head><meta charset="utf-8"><title>clip
 </script></body></html>"""
 
 
+PASTE_PAGE = """<!doctype html><html><head><meta charset="utf-8"><title>paste</title></head>
+<body><div id="editor" contenteditable="true" style="width:400px;height:200px">붙여넣기</div>
+<script>
+  document.querySelector("#editor").addEventListener("paste", async (event) => {
+    event.preventDefault();
+    const files = await Promise.all(Array.from(event.clipboardData.files).map(async (f) =>
+      ({name: f.name, type: f.type, head: Array.from(new Uint8Array(await f.arrayBuffer()).slice(0, 4))})));
+    window.__agent.report("pasted", {files, text: event.clipboardData.getData("text/plain")});
+  });
+</script></body></html>"""
+
+PNG_HEAD = [0x89, 0x50, 0x4E, 0x47]
+
+
 class Helper:
     """A program of the test (system Python) that says "ready" and then one line per event."""
 
@@ -93,6 +107,28 @@ class Clipboard(SharedSessionTest):
     def setUpClass(cls):
         super().setUpClass()
         cls.session.suite.add_page("/e2e/clipboard", CLIPBOARD_PAGE)
+
+    def test_paste_gives_the_page_an_image_copied_elsewhere_and_text_as_before(self):
+        s = self.session
+        s.suite.add_page("/e2e/paste", PASTE_PAGE)
+        image = s.tmp / "copied.png"
+        subprocess.run(["convert", "-size", "6x4", "xc:red", str(image)], check=True)
+        rows = (
+            (("image", image), {"files": [{"name": "image.png", "type": "image/png", "head": PNG_HEAD}], "text": ""}),
+            (("text", "붙여 넣을 글"), {"files": [], "text": "붙여 넣을 글"}),
+        )
+        for copied, expected in rows:
+            with self.subTest(copied=copied[0]):
+                owner = Helper(self, HERE / "clipboard_owner.py", *copied)
+                s.navigate("/e2e/paste?agent=main")
+                s.eval_js("document.querySelector('#editor').focus(); return true;")
+                since = s.mark()
+                s.key("ctrl+v")
+                pasted = s.wait_report("pasted", since=since)
+                self.assertEqual({k: pasted[k] for k in expected}, expected)
+                self.assertEqual(len(s.reports("pasted", since=since)), 1, "the page saw the paste once")
+                owner.process.kill()
+        self.back_to_dashboard()
 
     def test_read_text_copied_by_another_program_on_the_suite_only(self):
         s = self.session

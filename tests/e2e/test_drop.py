@@ -1,9 +1,11 @@
 """Files dragged onto the window from another program (XDND, text/uri-list, as from a
-file manager): the page gets HTML5 drops, and nothing navigates the window away from
-the suite. The drag comes from drag_source.py, moved with xdotool. Uses port 3000.
+file manager): a page that takes drops gets the files in its drop event, whole, as a
+browser gives them; a drop the page does not take hands the document to the app as
+"open with" does; nothing navigates the window away from the suite. The drag comes from
+drag_source.py, moved with xdotool. Uses port 3000.
 
-The engine hands such a drop to the page as a link (types text/uri-list and text/html)
-with an empty `files` list, so the page learns of the drop but cannot read the file."""
+The engine alone hands such a drop to the page as a link (types text/uri-list and
+text/html) with an empty `files` list; the app adds the files."""
 
 import select
 import subprocess
@@ -23,9 +25,11 @@ DROP_ZONE = """<!doctype html><html><head><meta charset="utf-8"><title>drop zone
 <script>
 const zone = document.getElementById('zone');
 zone.addEventListener('dragover', (e) => e.preventDefault());
-zone.addEventListener('drop', (e) => {
+zone.addEventListener('drop', async (e) => {
   e.preventDefault();
-  window.__agent.report('dropped', {types: Array.from(e.dataTransfer.types)});
+  const files = await Promise.all(Array.from(e.dataTransfer.files).map(async (f) =>
+    ({name: f.name, size: f.size, type: f.type, text: await f.text()})));
+  window.__agent.report('dropped', {types: Array.from(e.dataTransfer.types), files});
 });
 </script></body></html>"""
 
@@ -38,8 +42,8 @@ class DroppedFiles(SharedSessionTest):
 
     def setUp(self):
         super().setUp()
-        self.file = self.session.tmp / "dropped note.txt"
-        self.file.write_text("메모", encoding="utf-8")
+        self.file = self.session.tmp / "보고서 초안.txt"
+        self.file.write_text("메모: 다음 주 회의", encoding="utf-8")
 
     def drag_onto_window(self, path):
         """Drags `path` from the drag source into the middle of the window and drops it;
@@ -84,7 +88,27 @@ class DroppedFiles(SharedSessionTest):
         since = s.mark()
         self.assertEqual(self.drag_onto_window(self.file), ["ended"])
         report = s.wait_report("dropped", since=since)
-        self.assertIn("text/uri-list", report["types"])
+        self.assertIn("Files", report["types"])
+        text = "메모: 다음 주 회의"
+        self.assertEqual(
+            report["files"],
+            [{"name": "보고서 초안.txt", "size": len(text.encode()), "type": "text/plain", "text": text}],
+        )
+        self.assertEqual(len(s.reports("dropped", since=since)), 1, "the page saw the drop once")
+        self.assertEqual(s.eval_js("return location.href;"), APP_URL + "/e2e/drop-zone")
+        self.assertIsNone(s.invoke("take_pending_file"), "a drop the page took is not a hand-off")
+
+    def test_folders_and_unreadable_files_are_left_out(self):
+        s = self.session
+        s.navigate("/e2e/drop-zone")
+        folder = s.tmp / "폴더"
+        folder.mkdir(exist_ok=True)
+        since = s.mark()
+        self.drag_onto_window(folder)
+        time.sleep(1.0)
+        # Nothing the page can read: the drop reaches it without files, or not at all.
+        for report in s.reports("dropped", since=since):
+            self.assertEqual(report["files"], [])
         self.assertEqual(s.eval_js("return location.href;"), APP_URL + "/e2e/drop-zone")
 
     def test_drops_the_page_ignores_leave_the_suite_in_place(self):
@@ -101,6 +125,10 @@ class DroppedFiles(SharedSessionTest):
                 s.eval_js("return [location.href, window.stillHere];"), [APP_URL + "/dashboard", "yes"]
             )
         self.assertEqual(s.reports("loaded", since=since), [])
+        # The dropped document is handed to the app as "open with" would.
+        menu = s.wait_report("menu", since=since)
+        self.assertEqual(menu["detail"], "open-pending")
+        self.assertEqual(s.invoke("take_pending_file"), str(self.file))
 
 if __name__ == "__main__":
     unittest.main()

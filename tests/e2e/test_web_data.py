@@ -36,12 +36,13 @@ class WebData(unittest.TestCase):
             self.assertEqual(first[:2], ("GET", "/dashboard"))
             self.assertEqual(first[2], TOKEN)
             self.assertEqual(s.eval_js("return document.cookie;"), TOKEN)
-            # Nothing of the web view's lies outside its own two folders. The spell
-            # checker's personal word lists are the desktop's, shared by every program
-            # that checks spelling ("Learn Spelling" adds to them): enchant makes them.
+            # Nothing of the web view's lies outside its own two folders, and the app
+            # keeps only its window's size in its state folder. The spell checker's
+            # personal word lists are the desktop's, shared by every program that
+            # checks spelling ("Learn Spelling" adds to them): enchant makes them.
             home = s.tmp / "home"
             written = sorted(str(p.relative_to(home)) for p in home.rglob("*") if p.is_file())
-            own = (".local/share/ondrel/", ".cache/ondrel/", ".config/enchant/")
+            own = (".local/share/ondrel/", ".cache/ondrel/", ".config/enchant/", ".local/state/ondrel/window-state.ini")
             outside = [p for p in written if not p.startswith(own)]
             self.assertEqual(outside, [])
 

@@ -75,6 +75,78 @@
     return parts.join('');
   };
 
+  // What the native side answered, as text: large answers come in slices.
+  const receive = (value) => {
+    if (typeof value === 'string') return value;
+    if (isTicket(value)) return takeSlices(value);
+    throw new Error(failureOf(value));
+  };
+
+  // Files dropped from another program reach the page without their contents
+  // (a limit of the engine). The page's drop event waits while the files the
+  // user dropped are read, then comes again with them as File objects; one the
+  // page does not cancel hands them to the app instead. Other drops, and drops
+  // that already carry files, pass untouched.
+  const filesOf = (text) => {
+    const json = text[0] === '#' ? text.slice(text.indexOf('\n') + 1) : text;
+    return JSON.parse(json).map((file) => {
+      const binary = atob(file.base64);
+      const bytes = new Uint8Array(binary.length);
+      for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+      return new File([bytes], file.name, { type: file.type, lastModified: file.lastModified });
+    });
+  };
+  window.addEventListener('drop', (event) => {
+    const transfer = event.dataTransfer;
+    if (!event.isTrusted || !transfer || transfer.files.length > 0 ||
+        !Array.from(transfer.types).includes('text/uri-list'))
+      return;
+    event.stopImmediatePropagation();
+    event.preventDefault();
+    const { target, clientX, clientY, screenX, screenY, ctrlKey, shiftKey, altKey, metaKey } = event;
+    send('', 'drop', '').then(receive).then((text) => {
+      const files = filesOf(text);
+      const dropped = new DataTransfer();
+      for (const file of files) dropped.items.add(file);
+      const taken = !target.dispatchEvent(new DragEvent('drop', {
+        bubbles: true, cancelable: true, composed: true, dataTransfer: dropped,
+        clientX, clientY, screenX, screenY, ctrlKey, shiftKey, altKey, metaKey,
+      }));
+      // A page that takes no drops: the documents go to the app, as "open with".
+      if (!taken && files.length > 0) return send('', 'drop-unclaimed', '');
+    }).catch(() => {});
+  }, true);
+
+  // An image copied in another program reaches the page's paste event with
+  // nothing in it (a limit of the engine). Such a paste waits while the image
+  // is taken from the clipboard, then comes again with it as a file
+  // "image.png"; a page that does not cancel it gets the engine's own paste.
+  // Pastes the engine can read (text, HTML) pass untouched.
+  let passNextPaste = false;
+  window.addEventListener('paste', (event) => {
+    const data = event.clipboardData;
+    if (passNextPaste) {
+      passNextPaste = false;
+      return;
+    }
+    if (!event.isTrusted || !data || data.types.length > 0) return;
+    event.stopImmediatePropagation();
+    event.preventDefault();
+    const target = event.target;
+    send('', 'paste', '').then(receive).then((text) => {
+      const files = filesOf(text);
+      if (files.length === 0) return;
+      const pasted = new DataTransfer();
+      for (const file of files) pasted.items.add(file);
+      const again = new ClipboardEvent('paste', {
+        bubbles: true, cancelable: true, composed: true, clipboardData: pasted,
+      });
+      if (!target.dispatchEvent(again)) return;
+      passNextPaste = true;
+      return send('', 'paste-default', '');
+    }).catch(() => {});
+  }, true);
+
   window.addEventListener('ondrel-bridge:call', (event) => {
     const request = event.detail;
     if (typeof request !== 'string') return;
