@@ -45,6 +45,20 @@ using ScriptReplyPtr =
     std::unique_ptr<WebKitScriptMessageReply, core::FreeWith<webkit_script_message_reply_unref>>;
 using UserScriptPtr = std::unique_ptr<WebKitUserScript, core::FreeWith<webkit_user_script_unref>>;
 
+// A script dialog of the engine the app answers later (alert, confirm, prompt,
+// leaving the page): the page waits until it is closed. Letting go of it
+// closes it with the answer set by then (cancel, when none was).
+struct CloseScriptDialog {
+  void operator()(WebKitScriptDialog* dialog) const {
+    webkit_script_dialog_close(dialog);
+    webkit_script_dialog_unref(dialog);
+  }
+};
+using HeldScriptDialog = std::unique_ptr<WebKitScriptDialog, CloseScriptDialog>;
+inline HeldScriptDialog hold_script_dialog(WebKitScriptDialog* dialog) {
+  return HeldScriptDialog(webkit_script_dialog_ref(dialog));
+}
+
 // A GDestroyNotify for user data handed over with std::unique_ptr<T>::release().
 template <class T>
 void delete_owned(gpointer data) {

@@ -58,16 +58,8 @@ GtkWidget* new_leave_question(GtkWindow* owner, const texts::LeaveQuestion& word
 // The engine's question, held until the user answers; destroyed unanswered
 // (its window went first) it tells the engine to stay.
 struct PendingLeave {
-  WebKitScriptDialog* dialog;
+  HeldScriptDialog dialog;
   WebKitWebView* view;
-  explicit PendingLeave(WebKitScriptDialog* d, WebKitWebView* v)
-      : dialog(webkit_script_dialog_ref(d)), view(v) {}
-  ~PendingLeave() {
-    webkit_script_dialog_close(dialog);
-    webkit_script_dialog_unref(dialog);
-  }
-  PendingLeave(const PendingLeave&) = delete;
-  PendingLeave& operator=(const PendingLeave&) = delete;
 };
 
 void on_leave_answered(GtkDialog* question, gint response, gpointer) {
@@ -77,7 +69,7 @@ void on_leave_answered(GtkDialog* question, gint response, gpointer) {
     guard->open_questions--;
     if (!leave) guard->closing = false;
   }
-  webkit_script_dialog_confirm_set_confirmed(pending->dialog, leave);
+  webkit_script_dialog_confirm_set_confirmed(pending->dialog.get(), leave);
   // Closing the engine's dialog (in PendingLeave) lets the page go on; when
   // the window was closing, the engine then emits "close".
   gtk_widget_destroy(GTK_WIDGET(question));
@@ -92,7 +84,8 @@ gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpoin
   GtkWidget* question =
       new_leave_question(guard.window, guard.closing ? texts::kCloseWithUnsavedWork
                                                      : texts::kLeavePageWithUnsavedWork);
-  set_owned_data(question, kQuestionKey, std::make_unique<PendingLeave>(dialog, view));
+  set_owned_data(question, kQuestionKey,
+                 std::make_unique<PendingLeave>(PendingLeave{hold_script_dialog(dialog), view}));
   g_signal_connect(question, "response", G_CALLBACK(on_leave_answered), nullptr);
   gtk_widget_show_all(question);
   return TRUE;

@@ -16,28 +16,22 @@ constexpr char kPendingKey[] = "ondrel-script-dialog";
 // The engine's dialog, held until the user answers; closing it lets the page
 // go on. Destroyed unanswered (its window went first), it is cancelled.
 struct Pending {
-  WebKitScriptDialog* dialog;
+  HeldScriptDialog dialog;
   GtkEntry* entry = nullptr;  // a prompt's text
-  explicit Pending(WebKitScriptDialog* d) : dialog(webkit_script_dialog_ref(d)) {}
-  ~Pending() {
-    webkit_script_dialog_close(dialog);
-    webkit_script_dialog_unref(dialog);
-  }
-  Pending(const Pending&) = delete;
-  Pending& operator=(const Pending&) = delete;
 };
 
 void on_response(GtkDialog* box, gint response, gpointer) {
   auto* pending = static_cast<Pending*>(g_object_get_data(G_OBJECT(box), kPendingKey));
   const bool ok = response == GTK_RESPONSE_OK;
-  switch (webkit_script_dialog_get_dialog_type(pending->dialog)) {
+  switch (webkit_script_dialog_get_dialog_type(pending->dialog.get())) {
     case WEBKIT_SCRIPT_DIALOG_CONFIRM:
-      webkit_script_dialog_confirm_set_confirmed(pending->dialog, ok);
+      webkit_script_dialog_confirm_set_confirmed(pending->dialog.get(), ok);
       break;
     case WEBKIT_SCRIPT_DIALOG_PROMPT:
       // Left unset, the engine answers the prompt with null, as on cancel.
       if (ok)
-        webkit_script_dialog_prompt_set_text(pending->dialog, gtk_entry_get_text(pending->entry));
+        webkit_script_dialog_prompt_set_text(pending->dialog.get(),
+                                             gtk_entry_get_text(pending->entry));
       break;
     default:
       break;
@@ -69,7 +63,8 @@ gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpoin
   gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
   gtk_window_set_title(GTK_WINDOW(box), texts::kPageDialogTitle);
   name_message_box_for_screen_readers(box, texts::kPageDialogTitle);
-  auto* pending = set_owned_data(box, kPendingKey, std::make_unique<Pending>(dialog));
+  auto* pending = set_owned_data(box, kPendingKey,
+                                 std::make_unique<Pending>(Pending{hold_script_dialog(dialog)}));
   if (type == WEBKIT_SCRIPT_DIALOG_PROMPT)
     pending->entry = add_prompt_entry(GTK_MESSAGE_DIALOG(box),
                                       webkit_script_dialog_prompt_get_default_text(dialog));

@@ -110,7 +110,8 @@ class Fullscreen(SharedSessionTest):
         s.eval_js("window.__keep = true; return null;")
         since = s.mark()
         s.key("F11")
-        time.sleep(SETTLE)
+        self.assertEqual(s.wait_report("kept", since=since)["key"], "F11")
+        time.sleep(SETTLE)  # the accelerator would have fired by now
         self.assertEqual([r["key"] for r in s.reports("kept", since=since)], ["F11"])
         self.assertEqual(self.page_and_window(), tuple(self.windowed))
 
