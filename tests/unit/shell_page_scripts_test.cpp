@@ -41,6 +41,8 @@ TEST(PageScriptsTest, TheForwarderSendsThroughTheGivenHandlerAndNoSlotIsLeft) {
   std::vector<std::string> scripts = page_glue_scripts(kAllFacilities, kOrigins);
   scripts.push_back(forwarder);
   scripts.push_back(page_helper_script());
+  scripts.push_back(print_glue_script());
+  scripts.push_back(print_relay_script(kHandler));
   for (const std::string& script : scripts) {
     EXPECT_THAT(script, Not(HasSubstr("{{"))) << script;
     // The files' leading comments are for their readers, not for the page.
@@ -76,19 +78,15 @@ TEST(PageScriptsTest, GlueFollowsTheRegisteredFacilitiesInAFixedOrder) {
   }
 }
 
-// Compiles each script with node as a classic script, without running it, and
-// returns one line per script that does not parse: "<name>: <error>".
-std::string node_parse_errors(const std::vector<std::pair<std::string, std::string>>& scripts) {
+// Runs node with `program` (a script given with -e) on the scripts, each
+// written to a file named after it; returns what it printed, or why it failed.
+std::string run_node(const char* program,
+                     const std::vector<std::pair<std::string, std::string>>& scripts) {
   g_autofree gchar* node = g_find_program_in_path("node");
   if (!node) return "node is not installed (scripts/install-deps.sh installs nodejs)";
   testing::TempDir dir;
   if (dir.path().empty()) return "no temporary directory";
-  constexpr char kCompile[] =
-      "const fs = require('fs'), vm = require('vm');"
-      "for (const file of process.argv.slice(1)) {"
-      "  try { new vm.Script(fs.readFileSync(file, 'utf8')); }"
-      "  catch (e) { console.log(require('path').basename(file, '.js') + ': ' + e.message); } }";
-  std::vector<std::string> args = {node, "-e", kCompile};
+  std::vector<std::string> args = {node, "-e", program};
   for (const auto& [name, text] : scripts) {
     args.push_back(dir / (name + ".js"));
     testing::write_file(args.back(), text);
@@ -107,17 +105,56 @@ std::string node_parse_errors(const std::vector<std::pair<std::string, std::stri
   return out;
 }
 
+// Compiles each script with node as a classic script, without running it, and
+// returns one line per script that does not parse: "<name>: <error>".
+std::string node_parse_errors(const std::vector<std::pair<std::string, std::string>>& scripts) {
+  return run_node(
+      "const fs = require('fs'), vm = require('vm');"
+      "for (const file of process.argv.slice(1)) {"
+      "  try { new vm.Script(fs.readFileSync(file, 'utf8')); }"
+      "  catch (e) { console.log(require('path').basename(file, '.js') + ': ' + e.message); } }",
+      scripts);
+}
+
 TEST(PageScriptsTest, EveryScriptParses) {
   std::vector<std::pair<std::string, std::string>> scripts = {
       // Must be refused, or the check proves nothing.
       {"broken", "(() => {\n"},
       {"page_helper", page_helper_script()},
       {"forwarder", forwarder_script(kHandler)},
+      {"print_glue", print_glue_script()},
+      {"print_relay", print_relay_script(kHandler)},
   };
   const std::vector<std::string> glue = page_glue_scripts(kAllFacilities, kOrigins);
   for (std::size_t i = 0; i < glue.size(); ++i)
     scripts.emplace_back("glue" + std::to_string(i), glue[i]);
   EXPECT_EQ(node_parse_errors(scripts), "broken: Unexpected end of input\n");
+}
+
+// The relay (its own world) and the glue (the page's) on one stand-in window,
+// whose engine print() is `engine`: the steps the native side gets, in order
+// with the engine's print, one line per call.
+TEST(PageScriptsTest, PrintTellsTheNativeSideWhenEachCallStartsAndEnds) {
+  const std::string calls =
+      "const log = [];"
+      "globalThis.window = new EventTarget();"
+      "globalThis.nativeHandler = { postMessage: (step) => log.push(step) };"
+      "let engine = () => 'printed';"
+      "window.print = function () { log.push(this === window ? 'engine' : 'engine on ' + this);"
+      "  return engine(); };"
+      "for (const file of process.argv.slice(1))"
+      "  require('vm').runInThisContext(require('fs').readFileSync(file, 'utf8'));"
+      "const call = () => { try { log.push(window.print()); } catch (e) { log.push(e); }"
+      "  console.log(log.splice(0).join(' ')); };"
+      "call();"
+      "engine = () => { throw 'refused'; };"
+      "call();"
+      "console.log(window.print.name);";
+  EXPECT_EQ(run_node(calls.c_str(),
+                     {{"relay", print_relay_script(kHandler)}, {"glue", print_glue_script()}}),
+            "start engine end printed\n"
+            "start engine end refused\n"
+            "print\n");
 }
 
 }  // namespace
