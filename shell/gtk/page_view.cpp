@@ -2,7 +2,7 @@
 
 #include "shell/gtk/context_menu_labels.h"
 #include "shell/gtk/context_menu_links.h"
-#include "shell/gtk/korean_serif.h"
+#include "shell/gtk/korean_fonts.h"
 #include "shell/gtk/local_file_guard.h"
 #include "shell/gtk/popups.h"
 #include "shell/gtk/script_dialogs.h"
@@ -17,7 +17,7 @@ void prepare_view_only(WebKitWebView* view, const OpenInBrowser& open_in_browser
   label_context_menu_in_korean(view);
   answer_script_dialogs_natively(view);
   ask_sign_in_natively(view);
-  use_korean_serif(view);
+  use_korean_faces(view);
 }
 
 }  // namespace

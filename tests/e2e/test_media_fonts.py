@@ -1,6 +1,7 @@
 """What a fresh install (scripts/install-deps.sh, or the package's dependencies) gives the
-pages: MP4 video with H.264 and AAC that plays, Hangul in `serif` drawn with the Korean
-serif face rather than the Gothic one, and emoji in colour. Uses port 3000.
+pages: MP4 video with H.264 and AAC that plays, Hangul drawn with the Korean face of each
+generic family (Myeongjo in `serif`, not the Gothic face), and emoji in colour. Uses
+port 3000.
 
 fixtures/h264-aac.mp4 is one second of 64x48 H.264 (Constrained Baseline) with AAC-LC
 sound, made with: ffmpeg -f lavfi -i testsrc=size=64x48:rate=10:duration=1 -f lavfi
@@ -70,33 +71,47 @@ class MediaAndFonts(SharedSessionTest):
         )  # fmt: skip
         self.assertEqual(played, {"width": 64, "height": 48, "time": 1})
 
-    def test_hangul_in_serif_is_drawn_with_the_korean_serif_face(self):
+    def test_generic_families_are_the_korean_faces_fontconfig_picks_for_korean(self):
+        # Under C.UTF-8, as on a desktop in any language but Korean: the engine alone
+        # drew Hangul in serif with the Gothic face and in monospace proportionally.
         s = self.session
         s.navigate("/e2e/korean")
-        myeongjo = fontconfig_family("serif:lang=ko")
-        gothic = fontconfig_family("sans-serif:lang=ko")
-        self.assertNotEqual(myeongjo, gothic, "the install script brings fonts-nanum: two faces")
-        fonts = ["40px serif", f'40px "{myeongjo}"', f'40px "{gothic}"']
+        faces = {generic: fontconfig_family(f"{generic}:lang=ko") for generic in ("serif", "sans-serif", "monospace")}
+        self.assertEqual(len(set(faces.values())), 3, f"the install script brings fonts-nanum: {faces}")
+        fonts = [f"40px {generic}" for generic in faces] + [f'40px "{face}"' for face in faces.values()]
         digests = s.eval_js(f"const text = '명조체 한글 문단', fonts = {fonts};" + DIGESTS)
-        self.assertEqual(digests["40px serif"], digests[fonts[1]], digests)
-        self.assertNotEqual(digests[fonts[1]], digests[fonts[2]], digests)
+        for generic, face in faces.items():
+            with self.subTest(generic=generic, face=face):
+                self.assertEqual(digests[f"40px {generic}"], digests[f'40px "{face}"'])
 
     def test_emoji_are_drawn_in_colour(self):
+        # 😀 is in DejaVu Sans too, in black and white: the colour font alone was not
+        # enough while sans-serif text was in DejaVu Sans.
         s = self.session
         s.navigate("/e2e/korean")
         coloured = s.eval_js(
-            """const canvas = document.createElement("canvas");
-            const context = canvas.getContext("2d");
-            context.font = "40px sans-serif";
-            context.fillText("🎉", 0, 48);
-            const pixels = context.getImageData(0, 0, 64, 64).data;
-            for (let i = 0; i < pixels.length; i += 4) {
-              const rgb = [pixels[i], pixels[i + 1], pixels[i + 2]];
-              if (Math.max(...rgb) - Math.min(...rgb) > 64) return true;
-            }
-            return false;"""
+            """const coloured = (font, emoji) => {
+              const context = document.createElement("canvas").getContext("2d");
+              context.font = font;
+              context.fillText(emoji, 0, 48);
+              const pixels = context.getImageData(0, 0, 64, 64).data;
+              let count = 0;
+              for (let i = 0; i < pixels.length; i += 4) {
+                const rgb = [pixels[i], pixels[i + 1], pixels[i + 2]];
+                if (Math.max(...rgb) - Math.min(...rgb) > 64) count++;
+              }
+              return count;
+            };
+            const counts = {};
+            for (const font of ["40px sans-serif", "40px serif", "40px 'DejaVu Sans'"])
+              for (const emoji of ["😀", "🎉"]) counts[`${font} ${emoji}`] = coloured(font, emoji);
+            return counts;"""
         )  # fmt: skip
-        self.assertTrue(coloured, "🎉 has no coloured pixel: no colour emoji font reached the page")
+        # The check itself: DejaVu Sans named outright draws 😀 in black and white.
+        self.assertLess(coloured.pop("40px 'DejaVu Sans' 😀"), 20, coloured)
+        for case, count in coloured.items():
+            with self.subTest(case):
+                self.assertGreater(count, 200, "no colour")
 
 
 if __name__ == "__main__":
