@@ -10,8 +10,8 @@ namespace ondrel::shell::gtk {
 namespace {
 
 constexpr char kPrintingKey[] = "ondrel-printing";
-// An isolated world: page scripts can neither reach the handler nor fake a
-// call's steps any other way than by calling print().
+// An isolated world, out of page scripts' reach. A page that sends the steps'
+// events itself gets at most the print dialog, as print() gives it.
 constexpr char kPrintWorld[] = "ondrel-print";
 constexpr char kPrintHandler[] = "ondrelPrint";
 
