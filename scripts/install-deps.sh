@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick dbus dbus-x11 at-spi2-core iproute2 openssl openbox
   python3 python3-gi gir1.2-gtk-3.0 fonts-nanum desktop-file-utils appstream xdg-utils
+  gstreamer1.0-libav fonts-noto-color-emoji
   hunspell-ko hunspell-en-us
   dpkg-dev libglib2.0-bin shared-mime-info
   lintian man-db python3-pyatspi

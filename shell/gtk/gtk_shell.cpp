@@ -17,6 +17,7 @@
 #include "shell/gtk/local_scheme.h"
 #include "shell/gtk/menu_gtk.h"
 #include "shell/gtk/opener_gtk.h"
+#include "shell/gtk/page_printing.h"
 #include "shell/gtk/page_recovery.h"
 #include "shell/gtk/spell_checking.h"
 #include "shell/gtk/spelling_dictionaries.h"
@@ -164,6 +165,7 @@ Result<std::shared_ptr<Window>> GtkShell::create_window(const WindowSpec& spec) 
   GObjectPtr<WebKitUserContentManager> manager(create_bridge_content_manager(
       spec.label, [this](CommandCall call) { handle_call(std::move(call)); }));
   install_page_glue(manager.get(), builder_.facilities, config_.permissions.contexts);
+  add_print_relay(manager.get());
   std::string label = spec.label;
   ViewServices services;
   services.open_in_browser = [this](const std::string& url) {
@@ -185,6 +187,7 @@ Result<std::shared_ptr<Window>> GtkShell::create_window(const WindowSpec& spec) 
                                             services, on_destroyed);
   windows_.add(window);
   watch_new_documents(window->web_view(), [this, label] { facilities_->page_changed(label); });
+  print_at_once(window->web_view());
   recover_from_page_crashes(window->web_view(), config_.packed_assets);
   show_load_failures(window->web_view(), config_.packed_assets);
   if (!spell_checking_scheduled_) {

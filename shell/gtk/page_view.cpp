@@ -3,6 +3,7 @@
 #include "shell/gtk/context_menu_labels.h"
 #include "shell/gtk/context_menu_links.h"
 #include "shell/gtk/dropped_files.h"
+#include "shell/gtk/korean_fonts.h"
 #include "shell/gtk/local_file_guard.h"
 #include "shell/gtk/popups.h"
 #include "shell/gtk/script_dialogs.h"
@@ -20,6 +21,7 @@ void prepare_view_only(WebKitWebView* view, const ViewServices& services) {
   ask_sign_in_natively(view);
   SitePermissions::answer_requests(view, services.permissions);
   if (services.notifications) services.notifications->show_from(view);
+  use_korean_faces(view);
 }
 
 }  // namespace

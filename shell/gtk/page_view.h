@@ -27,7 +27,8 @@ struct ViewServices {
 // alike: no file: navigation, a Korean context menu whose "new window" items
 // open the browser, native Korean dialogs for the page's alert, confirm and
 // prompt and for a site's sign-in, the site's permissions and notifications,
-// and popups in windows of their own.
+// popups in windows of their own, and the generic font families in Korean
+// faces.
 void prepare_page_view(WebKitWebView* view, const ViewServices& services);
 
 }  // namespace ondrel::shell::gtk

@@ -73,9 +73,7 @@ class Sandbox(unittest.TestCase):
             s.suite.add_page("/e2e/print", PRINT_PAGE)
             s.navigate("/e2e/print")
             s.key("ctrl+p")
-            # GTK's print dialog takes about 20 s to appear under the harness, with or
-            # without the sandbox.
-            dialog = s.wait_dialog("^Print$", timeout=90)
+            dialog = s.wait_dialog("^Print$")
             # GTK's print dialog: pick "Print to File", name the file in its chooser, print.
             s.key("Down", window=dialog)
             s.key("Tab", "space", window=dialog)

@@ -1,7 +1,7 @@
 """cpack -G DEB into a temporary directory: the package's control fields (name,
 version, runtime dependencies found by dpkg-shlibdeps plus xdg-utils, bubblewrap,
-xdg-dbus-proxy and the spelling dictionaries) and its contents. Installing it is done by
-hand (docs/packaging.md), since that needs root."""
+xdg-dbus-proxy, the spelling dictionaries, the media decoders and the fonts) and its
+contents. Installing it is done by hand (docs/packaging.md), since that needs root."""
 
 import os
 import re
@@ -71,6 +71,22 @@ class DebianPackage(unittest.TestCase):
         for package in wanted:
             with self.subTest(package=package):
                 self.assertIn(package, depends)
+
+    def test_depends_on_what_shows_korean_emoji_and_mp4_video(self):
+        # Each a Depends group whose every alternative brings what the row names.
+        groups = [
+            {re.split(r"[ (]", alternative.strip())[0] for alternative in group.split("|")}
+            for group in self.field("Depends").split(",")
+        ]
+        wanted = {
+            "H.264 and AAC decoders for the engine's GStreamer": {"gstreamer1.0-libav"},
+            "a Korean font with Gothic and Myeongjo faces": {"fonts-nanum", "fonts-noto-cjk", "fonts-unfonts-core"},
+            "a colour emoji font": {"fonts-noto-color-emoji"},
+        }  # fmt: skip
+        for what, packages in wanted.items():
+            with self.subTest(what):
+                self.assertTrue(any(group and group <= packages for group in groups), groups)
+        self.assertIn("gstreamer1.0-plugins-bad", self.field("Recommends"))
 
     def test_every_linked_library_comes_from_a_dependency(self):
         depends = self.depends()

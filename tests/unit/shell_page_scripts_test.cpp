@@ -43,6 +43,8 @@ TEST(PageScriptsTest, TheForwarderSendsThroughTheGivenHandlerAndNoSlotIsLeft) {
   scripts.push_back(forwarder);
   scripts.push_back(page_helper_script());
   scripts.push_back(history_keys_script());
+  scripts.push_back(print_glue_script());
+  scripts.push_back(print_relay_script(kHandler));
   for (const std::string& script : scripts) {
     EXPECT_THAT(script, Not(HasSubstr("{{"))) << script;
     // The files' leading comments are for their readers, not for the page.
@@ -121,6 +123,8 @@ TEST(PageScriptsTest, EveryScriptParses) {
       {"broken", "(() => {\n"},
       {"page_helper", page_helper_script()},
       {"forwarder", forwarder_script(kHandler)},
+      {"print_glue", print_glue_script()},
+      {"print_relay", print_relay_script(kHandler)},
   };
   const std::vector<std::string> glue = page_glue_scripts(kAllFacilities, kOrigins);
   for (std::size_t i = 0; i < glue.size(); ++i)
@@ -181,6 +185,35 @@ TEST(PageScriptsTest, HistoryKeysStepOnlyForTheirKeysWhenThePageLetsThem) {
   const std::string script = dir / "history_keys.js";
   testing::write_file(script, history_keys_script());
   EXPECT_EQ(run_node(kRun, {script, events}), expected);
+}
+
+// The relay (its own world) and the glue (the page's) on one stand-in window,
+// whose engine print() is `engine`: the steps the native side gets, in order
+// with the engine's print, one line per call.
+TEST(PageScriptsTest, PrintTellsTheNativeSideWhenEachCallStartsAndEnds) {
+  const std::string calls =
+      "const log = [];"
+      "globalThis.window = new EventTarget();"
+      "globalThis.nativeHandler = { postMessage: (step) => log.push(step) };"
+      "let engine = () => 'printed';"
+      "window.print = function () { log.push(this === window ? 'engine' : 'engine on ' + this);"
+      "  return engine(); };"
+      "for (const file of process.argv.slice(1))"
+      "  require('vm').runInThisContext(require('fs').readFileSync(file, 'utf8'));"
+      "const call = () => { try { log.push(window.print()); } catch (e) { log.push(e); }"
+      "  console.log(log.splice(0).join(' ')); };"
+      "call();"
+      "engine = () => { throw 'refused'; };"
+      "call();"
+      "console.log(window.print.name);";
+  testing::TempDir dir;
+  const std::string relay = dir / "relay.js", glue = dir / "glue.js";
+  testing::write_file(relay, print_relay_script(kHandler));
+  testing::write_file(glue, print_glue_script());
+  EXPECT_EQ(run_node(calls.c_str(), {relay, glue}),
+            "start engine end printed\n"
+            "start engine end refused\n"
+            "print\n");
 }
 
 }  // namespace

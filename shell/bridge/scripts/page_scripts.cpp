@@ -16,6 +16,8 @@ extern const char kShellGlue[];
 extern const char kDialogGlue[];
 extern const char kOpenerGlue[];
 extern const char kHistoryKeys[];
+extern const char kPrintGlue[];
+extern const char kPrintRelay[];
 }  // namespace packed
 
 namespace {
@@ -47,6 +49,12 @@ std::string history_keys_script() { return packed::kHistoryKeys; }
 
 std::string forwarder_script(std::string_view handler) {
   return fill_slot(packed::kForwarder, "handler", handler);
+}
+
+std::string print_glue_script() { return packed::kPrintGlue; }
+
+std::string print_relay_script(std::string_view handler) {
+  return fill_slot(packed::kPrintRelay, "handler", handler);
 }
 
 std::vector<std::string> page_glue_scripts(const std::vector<Facility>& facilities,

@@ -36,4 +36,14 @@ std::vector<std::string> page_glue_scripts(const std::vector<Facility>& faciliti
 // cancels them (history_keys.js).
 std::string history_keys_script();
 
+// Page world, any page: print() tells when each call starts and ends, so the
+// native side can print at once when the engine holds the call back
+// (print_glue.js).
+std::string print_glue_script();
+
+// An isolated world of its own: passes those steps on through `handler`, a
+// script expression for the platform's message handler, whose
+// postMessage(step) sends "start" or "end" (print_relay.js).
+std::string print_relay_script(std::string_view handler);
+
 }  // namespace ondrel::shell::bridge
