@@ -10,7 +10,8 @@ between runs); `--before` adds an older build of Ondrel as a third subject, so t
 before and after come from the same run. For each Ondrel:
   - longest wait after load: from the load event of /dashboard the page calls the
     cheap command `take_pending_file` in a loop for --window seconds (12); the longest
-    round trip is the longest time the window could not have answered a click;
+    round trip is the longest time the window could not have answered a click ("wait
+    at": when it began, in ms from the loop's start);
   - PSS of all processes right after that window (nothing edited yet), as for the floor
     at the same time after its load;
   - longest wait around the first edit: on /editor the same loop runs while a person
@@ -28,14 +29,15 @@ from harness import binary_from_env
 
 LOOP = """
 const until = performance.now() + %(ms)d;
-let longest = 0, calls = 0;
+const start = performance.now();
+let longest = 0, at = 0, calls = 0;
 while (performance.now() < until) {
   const t0 = performance.now();
   await window.__ONDREL__.invoke('take_pending_file');
-  longest = Math.max(longest, performance.now() - t0);
+  if (performance.now() - t0 > longest) [longest, at] = [performance.now() - t0, t0 - start];
   calls++;
 }
-return [longest, calls];
+return [longest, calls, at];
 """
 
 START_LOOP = "window.__benchLoop = (async () => {" + LOOP + "})(); return null;"
@@ -48,7 +50,7 @@ def memory_mib(s):
 def measure_ondrel(make_session, window_s):
     with make_session() as s:
         loaded = s.wait_report("loaded", agent="main")
-        longest, calls = s.eval_js(LOOP % {"ms": window_s * 1000}, timeout=window_s + 30)
+        longest, calls, at = s.eval_js(LOOP % {"ms": window_s * 1000}, timeout=window_s + 30)
         time.sleep(max(0.0, loaded["t"] + window_s - time.monotonic()))
         pss = memory_mib(s)
         s.navigate("/editor")
@@ -56,8 +58,8 @@ def measure_ondrel(make_session, window_s):
         s.eval_js(START_LOOP % {"ms": 4000})
         time.sleep(0.5)
         s.type_text("wrold ")
-        edit_longest, _ = s.eval_js("return await window.__benchLoop;", timeout=60)
-        return {"wait": longest, "calls": calls, "pss": pss, "edit wait": edit_longest}
+        edit_longest, _, _ = s.eval_js("return await window.__benchLoop;", timeout=60)
+        return {"wait": longest, "wait at": at, "calls": calls, "pss": pss, "edit wait": edit_longest}
 
 
 def measure_floor(make_session, window_s):
