@@ -68,10 +68,19 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer contex
   g_task_run_in_thread(task.get(), refresh_dictionaries);
 }
 
+// A key that types a character: a shortcut (Ctrl, Alt, Super, or a key
+// without a character such as F11 or Escape) does not wait for the load.
+bool types_text(const GdkEventKey* event) {
+  if (event->is_modifier) return false;
+  if ((event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK)) != 0) return false;
+  const gunichar character = gdk_keyval_to_unicode(event->keyval);
+  return character != 0 && g_unichar_isprint(character);
+}
+
 // Runs before the view's own handler, so the checker is on before the page
 // sees the key, and the word it begins is checked.
 gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer) {
-  if (event->is_modifier) return FALSE;
+  if (!types_text(event)) return FALSE;
   g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(on_key_press), nullptr);
   WebKitWebContext* context = webkit_web_view_get_context(WEBKIT_WEB_VIEW(widget));
   SpellingStart& start = start_of(context);

@@ -10,7 +10,7 @@ namespace ondrel::shell::gtk {
 //
 // The engine reads every dictionary on the main thread in one go when the
 // checker is turned on: the Korean one takes most of a second and some 50 MiB.
-// So the checker waits for the first key pressed in any of the app's views
+// So the checker waits for the first character typed in any of the app's views
 // (see turn_on_spell_checking_when_typed_in), and a window that is only read
 // never pays for it.
 
@@ -18,9 +18,9 @@ namespace ondrel::shell::gtk {
 // `view` has shown its first page; the checker can be turned on after that.
 void set_up_spell_checking_after_first_load(WebKitWebContext* context, WebKitWebView* view);
 
-// Turns the checker on at the first key pressed in `view` (a modifier alone
-// does not count), before the page sees that key, so the first word typed is
-// checked.
+// Turns the checker on at the first key that types a character in `view`
+// (shortcuts do not count), before the page sees that key, so the first word
+// typed is checked.
 void turn_on_spell_checking_when_typed_in(WebKitWebView* view);
 
 }  // namespace ondrel::shell::gtk

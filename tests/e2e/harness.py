@@ -538,13 +538,13 @@ class Session:
             time.sleep(0.1)
 
     def wait_for_spell_checking(self, timeout=30.0):
-        """Turns the spell checker on as a person's first key press in the window does
-        (Escape, which the pages here ignore), and waits until it is on: the checker has
-        loaded its dictionaries, and enchant then has made the desktop's personal word
-        lists. Until the first key press nothing is loaded, and those files appear at
-        that moment."""
+        """Turns the spell checker on as the first character a person types in the
+        window does (a space outside any field, which the pages here ignore), and waits
+        until it is on: the checker has loaded its dictionaries, and enchant then has
+        made the desktop's personal word lists. Until the first character typed nothing
+        is loaded (shortcuts do not count), and those files appear at that moment."""
         self.wait_for_dictionary_copy(timeout)
-        self.key("Escape")
+        self.key("space")
         home = Path(self.env()["HOME"])
         marks = [Path(self.env()["XDG_CONFIG_HOME"]) / "enchant" / f"{name}.dic" for name in ("ko_KR", "en_US")]
         deadline = time.monotonic() + timeout
