@@ -2,7 +2,7 @@
 """Start-up and memory of Ondrel next to the floor (a bare GTK + WebKitGTK window).
 
     ONDREL_BINARY=build/app/ondrel ONDREL_FLOOR=build/bench/floor/ondrel_floor \
-        python3 bench/startup.py [--runs 7] [--settle 2]
+        python3 bench/startup.py [--runs 7] [--settle 2] [--before OLD_BINARY]
 
 Each run is a fresh session (new Xvfb, bus, HOME and caches) for one program, Ondrel
 and the floor alternating. Start-up is from exec to the page's load event at
@@ -10,10 +10,13 @@ and the floor alternating. Start-up is from exec to the page's load event at
 monotonic clock). Memory is the PSS summed over the program and every process below it
 (UI, WebKitWebProcess, WebKitNetworkProcess ...) from /proc/PID/smaps_rollup, `--settle`
 seconds after the load event. Prints one line per run, then medians (min–max) and the
-ratios to the floor.
+ratios to the floor. `--before` adds an older build of Ondrel as a third subject, so that
+before and after come from the same run.
 """
 
 import argparse
+import os
+import statistics
 import time
 
 import benchlib as b
@@ -33,12 +36,17 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--settle", type=float, default=2.0, help="seconds after load (PSS)")
+    parser.add_argument("--before", help="an older Ondrel binary to measure alongside")
     args = parser.parse_args()
+    subjects = list(b.SUBJECTS)
+    if args.before:
+        before = os.path.abspath(args.before)
+        subjects.insert(1, ("before", lambda: b.TimedSession(binary=before)))
     b.header("start-up and memory")
-    startup = {name: [] for name, _ in b.SUBJECTS}
-    memory = {name: [] for name, _ in b.SUBJECTS}
+    startup = {name: [] for name, _ in subjects}
+    memory = {name: [] for name, _ in subjects}
     for run in range(args.runs):
-        for name, make in b.SUBJECTS if run % 2 == 0 else reversed(b.SUBJECTS):
+        for name, make in subjects if run % 2 == 0 else reversed(subjects):
             ms, mib, detail = one_run(make, args.settle)
             startup[name].append(ms)
             memory[name].append(mib)
@@ -46,13 +54,13 @@ def main():
             print(f"run {run + 1} {name:6s}: start-up {ms:6.0f} ms, PSS {mib:6.1f} MiB "
                   f"({parts}), load {b.load_average():.1f}", flush=True)
     print()
-    for name, _ in b.SUBJECTS:
+    for name, _ in subjects:
         print(f"{name:6s} start-up {b.summary(startup[name], 'ms')}, "
               f"PSS {b.summary(memory[name], 'MiB', 1)}")
-    print(f"start-up ratio ondrel/floor: {b.ratio(startup['ondrel'], startup['floor']):.2f} (target ≤ 1.10)")
-    import statistics
-    extra = statistics.median(memory["ondrel"]) - statistics.median(memory["floor"])
-    print(f"PSS ondrel − floor: {extra:+.1f} MiB (target ≤ +10 MiB)")
+    for name, _ in subjects[:-1]:
+        extra = statistics.median(memory[name]) - statistics.median(memory["floor"])
+        print(f"{name}/floor: start-up ratio {b.ratio(startup[name], startup['floor']):.2f} "
+              f"(target ≤ 1.05), PSS {extra:+.1f} MiB")
     print(f"load average at end: {b.load_average():.1f}")
 
 

@@ -65,6 +65,9 @@ GtkShell::GtkShell(Builder builder, Config config, int argc, char** argv)
                            [this] { return windows_.open_labels(); }},
                           menu_actions_);
   add_fullscreen_key(menu_actions_);
+  // A service is set up at its first activation, which may come much later:
+  // it checks then.
+  if (!started_as_service(argc, argv)) sandbox_check_.start();
   g_signal_connect(app_.get(), "activate", G_CALLBACK(on_activate), this);
   g_signal_connect(app_.get(), "open", G_CALLBACK(on_open), this);
   g_signal_connect(app_.get(), "shutdown", G_CALLBACK(on_shutdown), this);
@@ -111,7 +114,7 @@ void GtkShell::on_activate(GApplication*, gpointer data) {
   self->notifications_ = std::make_unique<DesktopNotifications>(
       G_APPLICATION(self->app_.get()), self->config_.identifier,
       [self] { self->present_windows(); });
-  if (auto unconfined = enable_web_process_sandbox(self->context_.get()))
+  if (auto unconfined = self->sandbox_check_.enable(self->context_.get()))
     core::write_diagnostic(*unconfined);
   register_local_scheme(self->context_.get(), "ondrel", self->config_.packed_assets);
   handle_downloads(self->context_.get(), {self->tasks_, *self->dialogs_, self->downloads_});

@@ -17,6 +17,7 @@
 #include "shell/gtk/open_call_watch.h"
 #include "shell/gtk/site_permissions.h"
 #include "shell/gtk/thread_pool_tasks.h"
+#include "shell/gtk/web_process_sandbox.h"
 #include "shell/gtk/web_window.h"
 
 namespace ondrel::shell::gtk {
@@ -62,6 +63,7 @@ class GtkShell final : public App, public Application {
   std::unique_ptr<Dialogs> dialogs_;
   std::unique_ptr<Opener> opener_;
   ThreadPoolTasks tasks_;
+  SandboxCheck sandbox_check_;
   RunningDownloads downloads_;
   std::unique_ptr<FacilityDispatcher> facilities_;
   std::unique_ptr<OpenCallWatch> open_calls_;  // from run() on

@@ -8,6 +8,7 @@
 #include "shell/gtk/popups.h"
 #include "shell/gtk/script_dialogs.h"
 #include "shell/gtk/sign_in_dialog.h"
+#include "shell/gtk/spell_checking.h"
 
 namespace ondrel::shell::gtk {
 namespace {
@@ -17,6 +18,7 @@ void prepare_view_only(WebKitWebView* view, const ViewServices& services) {
   refuse_local_file_navigation(view);
   open_new_window_items_in_browser(view, services.open_in_browser);  // before the labels
   label_context_menu_in_korean(view);
+  turn_on_spell_checking_when_typed_in(view);
   answer_script_dialogs_natively(view);
   ask_sign_in_natively(view);
   SitePermissions::answer_requests(view, services.permissions);

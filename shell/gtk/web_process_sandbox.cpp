@@ -59,8 +59,26 @@ std::optional<std::string> sandbox_blocker() {
 
 }  // namespace
 
-std::optional<std::string> enable_web_process_sandbox(WebKitWebContext* context) {
-  if (auto blocker = sandbox_blocker()) return "web pages run without the sandbox: " + *blocker;
+SandboxCheck::~SandboxCheck() {
+  if (thread_ != nullptr) g_thread_join(thread_);
+}
+
+void SandboxCheck::start() {
+  if (thread_ != nullptr) return;
+  thread_ = g_thread_new(
+      "ondrel-sandbox",
+      [](gpointer data) -> gpointer {
+        static_cast<SandboxCheck*>(data)->blocker_ = sandbox_blocker();
+        return nullptr;
+      },
+      this);
+}
+
+std::optional<std::string> SandboxCheck::enable(WebKitWebContext* context) {
+  start();
+  g_thread_join(thread_);
+  thread_ = nullptr;
+  if (blocker_) return "web pages run without the sandbox: " + *blocker_;
   webkit_web_context_set_sandbox_enabled(context, TRUE);
   return std::nullopt;
 }

@@ -526,16 +526,27 @@ class Session:
         self.focus(window)
         self.xdotool("type", "--clearmodifiers", "--delay", "15", "--", text)
 
+    def wait_for_dictionary_copy(self, timeout=30.0):
+        """Waits until the app has written its adapted Korean dictionary, a while after
+        the first page has shown. The checker turns on at the first key press after
+        that; a key pressed before turns it on only once the copy is written."""
+        stamp = Path(self.env()["XDG_CACHE_HOME"]) / "ondrel/dictionaries/ko_KR.source"
+        deadline = time.monotonic() + timeout
+        while not stamp.exists():
+            if time.monotonic() > deadline:
+                raise HarnessError(f"no adapted Korean dictionary after {timeout:g} s")
+            time.sleep(0.1)
+
     def wait_for_spell_checking(self, timeout=30.0):
-        """Waits until the spell checker is on, a while after the first page has shown:
-        the app has written its adapted Korean dictionary and the checker has loaded its
-        dictionaries (enchant then has made the desktop's personal word lists). Words
-        typed before are not checked, and those files appear at that moment."""
+        """Turns the spell checker on as the first character a person types in the
+        window does (a space outside any field, which the pages here ignore), and waits
+        until it is on: the checker has loaded its dictionaries, and enchant then has
+        made the desktop's personal word lists. Until the first character typed nothing
+        is loaded (shortcuts do not count), and those files appear at that moment."""
+        self.wait_for_dictionary_copy(timeout)
+        self.key("space")
         home = Path(self.env()["HOME"])
-        marks = [
-            Path(self.env()["XDG_CACHE_HOME"]) / "ondrel/dictionaries/ko_KR.source",
-            *(Path(self.env()["XDG_CONFIG_HOME"]) / "enchant" / f"{name}.dic" for name in ("ko_KR", "en_US")),
-        ]
+        marks = [Path(self.env()["XDG_CONFIG_HOME"]) / "enchant" / f"{name}.dic" for name in ("ko_KR", "en_US")]
         deadline = time.monotonic() + timeout
         while not all(mark.exists() for mark in marks):
             if time.monotonic() > deadline:

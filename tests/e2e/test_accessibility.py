@@ -157,7 +157,7 @@ class Accessibility(unittest.TestCase):
     def test_the_page_context_menu_reads_in_korean(self):
         # The session runs in the C locale, where the engine's own labels are English.
         s = self.session
-        s.wait_for_spell_checking()
+        s.wait_for_dictionary_copy()
         s.navigate("/editor")
         s.eval_js("document.querySelector('#plain').focus(); return null;")
         s.type_text("wrold ")

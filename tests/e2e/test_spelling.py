@@ -24,7 +24,9 @@ class SpellingSuggestions(SharedSessionTest):
             # No suggestions there: the first item is 붙여넣기 with nothing to paste.
             ("#unchecked", "안녕하세여", "안녕하세여"),
         ]
-        s.wait_for_spell_checking()
+        # The checker is off until the first key press, so the first case also
+        # shows that the word whose first key turns it on is checked.
+        s.wait_for_dictionary_copy()
         for selector, wrong, right in cases:
             with self.subTest(field=selector, word=wrong):
                 s.navigate("/editor")  # empty fields: the word typed is the first
