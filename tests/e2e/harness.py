@@ -295,6 +295,14 @@ class Session:
     def stderr_text(self):
         return self.stderr_path.read_bytes().decode("utf-8", "replace")
 
+    def wait_stderr(self, text, count=1, timeout=10.0):
+        """Waits until the app's standard error holds `text` at least `count` times."""
+        deadline = time.monotonic() + timeout
+        while self.stderr_text().count(text) < count:
+            if time.monotonic() > deadline:
+                raise HarnessError(f"{text!r} not written {count} times within {timeout:g} s")
+            time.sleep(0.05)
+
     def web_processes(self):
         """Pids of the app's WebKit web content processes, at any depth below it (in the
         sandbox they run under bubblewrap)."""
