@@ -137,6 +137,7 @@ TEST(MenuRoutingTest, SiteOpensTheBaseAddressUnchanged) {
   FakeWindow& main = app.add_window("main", "https://office.example.test/dashboard");
   handle_menu_event(app, "help:site");
   EXPECT_THAT(app.opener_.urls, ElementsAre("https://office.example.test/"));
+  EXPECT_EQ(app.tasks_.spawned, 1) << "the launcher is waited for off the main thread";
   EXPECT_THAT(main.scripts, IsEmpty());
 }
 
