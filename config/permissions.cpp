@@ -163,11 +163,16 @@ std::string expand_directory_variable(std::string_view pattern,
   return std::string(pattern);
 }
 
+const std::vector<std::string_view>& admitted_origins() {
+  static const std::vector<std::string_view> origins = {kLocalOrigin, kProductionOrigin,
+                                                        kDevelopmentOrigin};
+  return origins;
+}
+
 shell::PermissionSet make_permission_set(const shell::AppDirectories& directories) {
   shell::PermissionSet set;
   set.windows = {std::string(kMainWindowLabel)};
-  set.contexts = {std::string(kLocalOrigin), std::string(kProductionOrigin),
-                  std::string(kDevelopmentOrigin)};
+  set.contexts.assign(admitted_origins().begin(), admitted_origins().end());
   set.operations.assign(granted_operations().begin(), granted_operations().end());
   for (std::string_view pattern : fs_scope_patterns())
     set.fs_allow.push_back(expand_directory_variable(pattern, directories));

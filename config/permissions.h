@@ -18,6 +18,11 @@ const std::vector<std::string_view>& granted_operations();
 // then each again followed by each with everything below it.
 const std::vector<std::string_view>& fs_scope_patterns();
 
+// The origins whose pages are admitted, in the main window only: the local,
+// production and development origins. Page commands and facility operations
+// admit the same callers.
+const std::vector<std::string_view>& admitted_origins();
+
 // The opener's URL allow list.
 const std::vector<std::string_view>& opener_scope_patterns();
 

@@ -63,7 +63,7 @@ struct AdmissionCase {
   bool admitted;
 };
 
-TEST_F(RegistryTest, AdmitsOnlyTheLocalOriginOrTheMainWindowOnTheSuiteOrigins) {
+TEST_F(RegistryTest, AdmitsOnlyTheMainWindowOnTheAdmittedOrigins) {
   const std::string production(config::kProductionOrigin);
   const std::vector<AdmissionCase> cases = {
       {"main", "http://localhost:3000/dashboard", true},
@@ -73,7 +73,10 @@ TEST_F(RegistryTest, AdmitsOnlyTheLocalOriginOrTheMainWindowOnTheSuiteOrigins) {
       {"main", production + "/", true},
       {"main", production + ":443/docs?id=1#x", true},
       {"main", "ondrel://localhost/index.html", true},
-      {"about", "ondrel://localhost/", true},
+      {"about", "ondrel://localhost/", false},
+      {"popup", "ondrel://localhost/index.html", false},
+      {"", "http://localhost:3000/dashboard", false},
+      {"Main", "http://localhost:3000/dashboard", false},
       {"settings", "http://localhost:3000/dashboard", false},
       {"settings", production + "/", false},
       {"main", "http://localhost:3000.evil.example/", false},
@@ -101,6 +104,22 @@ TEST_F(RegistryTest, AdmitsOnlyTheLocalOriginOrTheMainWindowOnTheSuiteOrigins) {
       EXPECT_EQ(main_window->title(), "before");
     }
   }
+}
+
+TEST_F(RegistryTest, ASecondWindowOnAnAdmittedOriginReachesNothing) {
+  testing::FakeWindow& second = app.add_window("popup", "ondrel://localhost/index.html");
+  app.state().find<PendingFile>()->store("/tmp/waiting.txt");
+  for (const std::string url : {"ondrel://localhost/index.html", kDevPage}) {
+    SCOPED_TRACE(url);
+    EXPECT_EQ(run("take_pending_file", "{}", url, "popup"),
+              std::vector{rejected("Command take_pending_file not allowed by ACL")});
+    EXPECT_EQ(run("set_window_title", R"({"title":"x"})", url, "popup"),
+              std::vector{rejected("Command set_window_title not allowed by ACL")});
+  }
+  EXPECT_EQ(second.title(), "");
+  EXPECT_EQ(main_window->title(), "");
+  EXPECT_EQ(run("take_pending_file", "{}", "ondrel://localhost/index.html", "main"),
+            std::vector{resolved(R"("/tmp/waiting.txt")")});
 }
 
 TEST_F(RegistryTest, RefusesEveryNameFromAnotherOriginBeforeAnythingRuns) {
