@@ -2,6 +2,7 @@
 // default handler. The launcher is waited for on a worker thread.
 #include <array>
 
+#include "shell/api/answer_in_task.h"
 #include "shell/facilities/facility_args.h"
 #include "shell/facilities/operations.h"
 #include "shell/facilities/permission_check.h"
@@ -20,14 +21,8 @@ bool shell_may_open(std::string_view address) {
 
 void open_in_background(FacilityContext& c, CommandCall& call, std::string address) {
   App& app = c.app;
-  app.tasks().spawn([&app, reply = std::make_shared<Reply>(std::move(call.reply)),
-                     address = std::move(address)]() mutable {
-    Status opened = app.opener().open_url(address);
-    if (opened.ok())
-      reply->resolve("null");
-    else
-      reply->reject(opened.message());
-  });
+  answer_in_task(app.tasks(), std::move(call.reply),
+                 [&app, address = std::move(address)] { return app.opener().open_url(address); });
 }
 
 }  // namespace
