@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "config/build_config.h"
+#include "shell/api/external_schemes.h"
 
 namespace ondrel::config {
 const std::vector<std::string_view>& granted_operations() {
@@ -138,9 +139,13 @@ const std::vector<std::string_view>& fs_scope_patterns() {
   return patterns;
 }
 
-const std::vector<std::string_view>& opener_scope_patterns() {
-  static const std::vector<std::string_view> patterns = {"mailto:*", "tel:*", "http://*",
-                                                         "https://*"};
+const std::vector<std::string>& opener_scope_patterns() {
+  static const std::vector<std::string> patterns = [] {
+    std::vector<std::string> all;
+    for (const auto& scheme : shell::kExternalSchemes)
+      all.push_back(shell::address_prefix(scheme) + "*");
+    return all;
+  }();
   return patterns;
 }
 

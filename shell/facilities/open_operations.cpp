@@ -1,8 +1,9 @@
 // opener:open_url and shell:open — handing addresses to the system's
 // default handler. The launcher is waited for on a worker thread.
-#include <array>
+#include <string>
 
 #include "shell/api/answer_in_task.h"
+#include "shell/api/external_schemes.h"
 #include "shell/facilities/facility_args.h"
 #include "shell/facilities/operations.h"
 #include "shell/facilities/permission_check.h"
@@ -10,12 +11,14 @@
 namespace ondrel::shell {
 namespace {
 
-// What the shell facility opens: web, mail and telephone addresses. Paths
-// and other schemes could start programs; they are refused.
+// What the shell facility opens: addresses that begin as one of the external
+// schemes writes them, with more after it. Paths and other schemes could
+// start programs; they are refused.
 bool shell_may_open(std::string_view address) {
-  constexpr std::array<std::string_view, 4> kPrefixes = {"http://", "https://", "mailto:", "tel:"};
-  for (std::string_view prefix : kPrefixes)
+  for (const ExternalScheme& scheme : kExternalSchemes) {
+    const std::string prefix = address_prefix(scheme);
     if (address.starts_with(prefix) && address.size() > prefix.size()) return true;
+  }
   return false;
 }
 
