@@ -1,14 +1,13 @@
 #include "commands/external_url.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <string>
 
+#include "shell/api/external_schemes.h"
+
 namespace ondrel::commands {
 namespace {
-
-constexpr std::array<std::string_view, 4> kSchemes{"http", "https", "mailto", "tel"};
 
 // C0 controls, DEL, and the C1 controls U+0080..U+009F (UTF-8 C2 80..C2 9F).
 bool has_control_character(std::string_view url) {
@@ -34,7 +33,9 @@ std::string lower(std::string_view text) {
 bool is_launchable_url(std::string_view url) {
   const std::size_t colon = url.find(':');
   if (colon == std::string_view::npos || has_control_character(url)) return false;
-  return std::find(kSchemes.begin(), kSchemes.end(), lower(url.substr(0, colon))) != kSchemes.end();
+  const std::string scheme = lower(url.substr(0, colon));
+  return std::any_of(shell::kExternalSchemes.begin(), shell::kExternalSchemes.end(),
+                     [&](const shell::ExternalScheme& s) { return s.name == scheme; });
 }
 
 }  // namespace ondrel::commands

@@ -42,7 +42,8 @@ void answer(shell::Reply& reply, Result<T>&& result) {
 }
 
 // Background commands: the call moves into a task on a worker thread, which
-// answers it when the dialog and the work are done.
+// answers it when the dialog, the launcher or the work is done; the main
+// thread never waits on another program.
 void run_open_local_file(App& app, CommandCall& call) {
   Arguments args("open_local_file", call.args);
   auto filters = args.string_array("filters");
@@ -114,7 +115,7 @@ constexpr std::array<Command, 7> kCommands{{
     {"save_local_file", in_task<run_save_local_file>},
     {"read_local_file", run_read_local_file},
     {"take_pending_file", run_take_pending_file},
-    {"open_external", run_open_external},
+    {"open_external", in_task<run_open_external>},
     {"set_window_title", run_set_window_title},
     {"set_session_cookie", run_set_session_cookie},
 }};

@@ -14,8 +14,10 @@ shell::Config make_configuration(const shell::AppDirectories& directories) {
   config.identifier = kIdentifier;
   config.production_origin = kProductionOrigin;
   config.development_origin = kDevelopmentOrigin;
-  config.package = {
-      std::string(kProductName), {0, 1, 0}, std::string(kAuthors), std::string(kDescription)};
+  config.package = {std::string(kProductName),
+                    {kVersionMajor, kVersionMinor, kVersionPatch},
+                    std::string(kAuthors),
+                    std::string(kDescription)};
   config.default_window_icon = window_icon();
   config.packed_assets = packed_assets();
   config.directories = directories;

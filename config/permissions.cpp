@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "config/build_config.h"
+#include "shell/api/external_schemes.h"
 
 namespace ondrel::config {
 const std::vector<std::string_view>& granted_operations() {
@@ -138,9 +139,13 @@ const std::vector<std::string_view>& fs_scope_patterns() {
   return patterns;
 }
 
-const std::vector<std::string_view>& opener_scope_patterns() {
-  static const std::vector<std::string_view> patterns = {"mailto:*", "tel:*", "http://*",
-                                                         "https://*"};
+const std::vector<std::string>& opener_scope_patterns() {
+  static const std::vector<std::string> patterns = [] {
+    std::vector<std::string> all;
+    for (const auto& scheme : shell::kExternalSchemes)
+      all.push_back(shell::address_prefix(scheme) + "*");
+    return all;
+  }();
   return patterns;
 }
 
@@ -163,11 +168,16 @@ std::string expand_directory_variable(std::string_view pattern,
   return std::string(pattern);
 }
 
+const std::vector<std::string_view>& admitted_origins() {
+  static const std::vector<std::string_view> origins = {kLocalOrigin, kProductionOrigin,
+                                                        kDevelopmentOrigin};
+  return origins;
+}
+
 shell::PermissionSet make_permission_set(const shell::AppDirectories& directories) {
   shell::PermissionSet set;
   set.windows = {std::string(kMainWindowLabel)};
-  set.contexts = {std::string(kLocalOrigin), std::string(kProductionOrigin),
-                  std::string(kDevelopmentOrigin)};
+  set.contexts.assign(admitted_origins().begin(), admitted_origins().end());
   set.operations.assign(granted_operations().begin(), granted_operations().end());
   for (std::string_view pattern : fs_scope_patterns())
     set.fs_allow.push_back(expand_directory_variable(pattern, directories));

@@ -18,8 +18,14 @@ const std::vector<std::string_view>& granted_operations();
 // then each again followed by each with everything below it.
 const std::vector<std::string_view>& fs_scope_patterns();
 
-// The opener's URL allow list.
-const std::vector<std::string_view>& opener_scope_patterns();
+// The origins whose pages are admitted, in the main window only: the local,
+// production and development origins. Page commands and facility operations
+// admit the same callers.
+const std::vector<std::string_view>& admitted_origins();
+
+// The opener's URL allow list: each external scheme's addresses
+// (shell::kExternalSchemes), "https://*", "mailto:*".
+const std::vector<std::string>& opener_scope_patterns();
 
 // The one grant: window "main"; the local, production and development
 // origins; the granted operations; the scopes with the variables expanded.

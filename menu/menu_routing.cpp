@@ -51,8 +51,9 @@ void toggle_devtools(shell::App& app) {
 }
 
 void open_site(shell::App& app) {
-  // Menu commands are fire-and-forget: a launcher failure is not shown.
-  (void)app.opener().open_url(config::app_url());
+  // Menu commands are fire-and-forget: a launcher failure is not shown. The
+  // launcher is waited for on a worker, never on the main thread.
+  app.tasks().spawn([&app, url = config::app_url()] { (void)app.opener().open_url(url); });
 }
 
 }  // namespace

@@ -5,4 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/build.sh"
 cd "$root/build"
-ctest --output-on-failure --timeout 600 "$@"
+# Two tests at a time unless CTEST_PARALLEL_LEVEL says otherwise: the end-to-end tests
+# each take a network namespace, display and bus of their own, and this is what a
+# two-core machine runs reliably green (tests/e2e/README.md).
+ctest --output-on-failure --timeout 600 --parallel "${CTEST_PARALLEL_LEVEL:-2}" "$@"

@@ -1,10 +1,47 @@
 #pragma once
 
-// The words of the native dialogs that stand in for the engine's own: a
-// page that wants to keep the user, a page that does not answer, the
-// page's alert, confirm and prompt, and a site's sign-in. Korean whatever
-// the desktop's language, like the menu bar.
+// The words the user reads in the back end's own windows: file dialogs,
+// message boxes, download notices, the dialogs that stand in for the
+// engine's own (a page that wants to keep the user, a page that does not
+// answer, the page's alert, confirm and prompt, a site's sign-in, camera and
+// microphone) and the web view's accessible name. Korean whatever the
+// desktop's language, like the menu bar; one table per kind.
 namespace ondrel::shell::texts {
+
+// The file dialogs. The titles are how a person (or a test driving the
+// dialog) tells the two apart; GTK shows an empty title bar otherwise.
+struct FileDialogTexts {
+  const char* open_title;
+  const char* save_title;
+  const char* open;
+  const char* save;
+  const char* cancel;
+  const char* cannot_show;  // followed by the reason
+};
+inline constexpr FileDialogTexts kFileDialog{"파일 열기", "파일 저장",
+                                             "열기(_O)",  "저장(_S)",
+                                             "취소(_C)",  "파일 대화 상자를 열 수 없습니다: "};
+
+// The buttons of a message box, one label per response.
+struct MessageBoxButtons {
+  const char* ok;
+  const char* cancel;
+  const char* yes;
+  const char* no;
+};
+inline constexpr MessageBoxButtons kMessageBox{"확인(_O)", "취소(_C)", "예(_Y)", "아니요(_N)"};
+
+// A download that cannot be saved.
+struct DownloadTexts {
+  const char* notice_title;
+  const char* cannot_save;  // followed by the reason
+  const char* no_path;
+};
+inline constexpr DownloadTexts kDownload{"다운로드", "파일을 저장할 수 없습니다: ",
+                                         "경로를 확인할 수 없습니다: URL is not a valid path"};
+
+// What a screen reader announces for the web view.
+inline constexpr const char* kWebViewName = "Ondrel 작업 영역";
 
 // A page's `beforeunload` asks to keep the user: when the window closes and
 // when the page is left (reload, a link, a new address).

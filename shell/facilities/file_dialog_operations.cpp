@@ -2,6 +2,7 @@
 // a worker thread that waits for the user's answer.
 #include "core/json_writer.h"
 #include "core/utf8.h"
+#include "shell/api/answer_in_task.h"
 #include "shell/facilities/facility_args.h"
 #include "shell/facilities/operations.h"
 
@@ -25,13 +26,8 @@ Result<std::string> to_json(const DialogAnswer& answer) {
 template <class Ask>
 void ask_in_background(FacilityContext& c, CommandCall& call, Ask ask) {
   App& app = c.app;
-  app.tasks().spawn([&app, reply = std::make_shared<Reply>(std::move(call.reply)), ask]() mutable {
-    auto json = to_json(ask(app.dialogs()));
-    if (json.ok())
-      reply->resolve(std::move(json.value()));
-    else
-      reply->reject(json.message());
-  });
+  answer_in_task(app.tasks(), std::move(call.reply),
+                 [&app, ask] { return to_json(ask(app.dialogs())); });
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "core/read_limit.h"
 #include "core/unique_fd.h"
 #include "core/utf8.h"
+#include "shell/api/answer_in_task.h"
 #include "shell/facilities/facility_args.h"
 #include "shell/facilities/operations.h"
 #include "shell/facilities/permission_check.h"
@@ -201,13 +202,7 @@ class LineReader : public Resource {
 // Runs `work` (which yields an answer) on a worker thread.
 template <class Work>
 void in_background(FacilityContext& c, CommandCall& call, Work work) {
-  c.app.tasks().spawn([reply = std::make_shared<Reply>(std::move(call.reply)), work]() mutable {
-    Result<std::string> json = work();
-    if (json.ok())
-      reply->resolve(std::move(json.value()));
-    else
-      reply->reject(json.message());
-  });
+  answer_in_task(c.app.tasks(), std::move(call.reply), work);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // opener:open_url and shell:open — handing addresses to the system's
 // default handler. The launcher is waited for on a worker thread.
-#include <array>
+#include <string>
 
+#include "shell/api/answer_in_task.h"
+#include "shell/api/external_schemes.h"
 #include "shell/facilities/facility_args.h"
 #include "shell/facilities/operations.h"
 #include "shell/facilities/permission_check.h"
@@ -9,25 +11,21 @@
 namespace ondrel::shell {
 namespace {
 
-// What the shell facility opens: web, mail and telephone addresses. Paths
-// and other schemes could start programs; they are refused.
+// What the shell facility opens: addresses that begin as one of the external
+// schemes writes them, with more after it. Paths and other schemes could
+// start programs; they are refused.
 bool shell_may_open(std::string_view address) {
-  constexpr std::array<std::string_view, 4> kPrefixes = {"http://", "https://", "mailto:", "tel:"};
-  for (std::string_view prefix : kPrefixes)
+  for (const ExternalScheme& scheme : kExternalSchemes) {
+    const std::string prefix = address_prefix(scheme);
     if (address.starts_with(prefix) && address.size() > prefix.size()) return true;
+  }
   return false;
 }
 
 void open_in_background(FacilityContext& c, CommandCall& call, std::string address) {
   App& app = c.app;
-  app.tasks().spawn([&app, reply = std::make_shared<Reply>(std::move(call.reply)),
-                     address = std::move(address)]() mutable {
-    Status opened = app.opener().open_url(address);
-    if (opened.ok())
-      reply->resolve("null");
-    else
-      reply->reject(opened.message());
-  });
+  answer_in_task(app.tasks(), std::move(call.reply),
+                 [&app, address = std::move(address)] { return app.opener().open_url(address); });
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "shell/gtk/accessibility.h"
 
+#include "shell/common/dialog_texts.h"
+
 namespace ondrel::shell::gtk {
 
 namespace {
-
-constexpr const char* kWebViewName = "Ondrel 작업 영역";
 
 // GTK 3 names the application's accessible root after the program name,
 // whatever the display name; screen readers announce the application by it.
@@ -22,7 +22,7 @@ void set_application_display_name(const std::string& name) {
 
 void name_web_view_for_screen_readers(WebKitWebView* view) {
   AtkObject* accessible = gtk_widget_get_accessible(GTK_WIDGET(view));
-  if (accessible) atk_object_set_name(accessible, kWebViewName);
+  if (accessible) atk_object_set_name(accessible, texts::kWebViewName);
 }
 
 void name_message_box_for_screen_readers(GtkWidget* dialog, const std::string& title) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/glib_ptr.h"
+#include "shell/common/dialog_texts.h"
 #include "shell/gtk/file_filter_pattern.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/main_thread.h"
@@ -14,11 +15,10 @@
 namespace ondrel::shell::gtk {
 namespace {
 
-// Titles are ours: GTK shows an empty title bar otherwise, and they are how
-// a person (or a test driving the dialog) tells the two apart.
-constexpr char kOpenTitle[] = "파일 열기";
-constexpr char kSaveTitle[] = "파일 저장";
-constexpr char kCannotShow[] = "파일 대화 상자를 열 수 없습니다: ";
+// Titles are ours (texts::kFileDialog): GTK shows an empty title bar otherwise.
+constexpr const char* kOpenTitle = texts::kFileDialog.open_title;
+constexpr const char* kSaveTitle = texts::kFileDialog.save_title;
+constexpr const char* kCannotShow = texts::kFileDialog.cannot_show;
 
 using Promise = std::promise<DialogAnswer>;
 
@@ -70,7 +70,7 @@ void add_type_filter(GtkFileChooser* chooser, const FileFilter& filter) {
 
 // Korean whatever the desktop's language, as the dialog's title is.
 const char* accept_label(GtkFileChooserAction action) {
-  return action == GTK_FILE_CHOOSER_ACTION_SAVE ? "저장(_S)" : "열기(_O)";
+  return action == GTK_FILE_CHOOSER_ACTION_SAVE ? texts::kFileDialog.save : texts::kFileDialog.open;
 }
 
 // Main thread: builds the dialog, lets `configure` fill it in and shows it
@@ -80,7 +80,7 @@ void show_dialog(GtkFileChooserAction action, const char* title, Configure confi
                  std::shared_ptr<Promise> answer) {
   auto shown = std::make_unique<ShownDialog>(
       ShownDialog{GObjectPtr<GtkFileChooserNative>(gtk_file_chooser_native_new(
-                      title, nullptr, action, accept_label(action), "취소(_C)")),
+                      title, nullptr, action, accept_label(action), texts::kFileDialog.cancel)),
                   std::move(answer)});
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(shown->dialog.get());
   gtk_file_chooser_set_select_multiple(chooser, FALSE);

@@ -8,6 +8,7 @@
 #include "core/diagnostic.h"
 #include "core/glib_ptr.h"
 #include "core/utf8.h"
+#include "shell/common/dialog_texts.h"
 #include "shell/common/download_messages.h"
 #include "shell/common/download_target.h"
 #include "shell/gtk/gobject_ptr.h"
@@ -18,9 +19,9 @@ namespace ondrel::shell::gtk {
 namespace {
 
 // The title of a failure notice: how a person tells it from the window.
-constexpr char kNoticeTitle[] = "다운로드";
-constexpr char kCannotSave[] = "파일을 저장할 수 없습니다: ";
-constexpr char kNoPath[] = "경로를 확인할 수 없습니다: URL is not a valid path";
+constexpr const char* kNoticeTitle = texts::kDownload.notice_title;
+constexpr const char* kCannotSave = texts::kDownload.cannot_save;
+constexpr const char* kNoPath = texts::kDownload.no_path;
 // WebKit writes a download into this file beside its destination first.
 constexpr char kEngineIntermediate[] = ".wkdownload";
 

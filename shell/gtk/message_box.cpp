@@ -1,5 +1,6 @@
 #include "shell/gtk/message_box.h"
 
+#include "shell/common/dialog_texts.h"
 #include "shell/gtk/accessibility.h"
 
 namespace ondrel::shell::gtk {
@@ -11,15 +12,15 @@ namespace {
 void add_korean_buttons(GtkDialog* dialog, GtkButtonsType buttons) {
   switch (buttons) {
     case GTK_BUTTONS_OK_CANCEL:
-      gtk_dialog_add_button(dialog, "취소(_C)", GTK_RESPONSE_CANCEL);
-      gtk_dialog_add_button(dialog, "확인(_O)", GTK_RESPONSE_OK);
+      gtk_dialog_add_button(dialog, texts::kMessageBox.cancel, GTK_RESPONSE_CANCEL);
+      gtk_dialog_add_button(dialog, texts::kMessageBox.ok, GTK_RESPONSE_OK);
       break;
     case GTK_BUTTONS_YES_NO:
-      gtk_dialog_add_button(dialog, "아니요(_N)", GTK_RESPONSE_NO);
-      gtk_dialog_add_button(dialog, "예(_Y)", GTK_RESPONSE_YES);
+      gtk_dialog_add_button(dialog, texts::kMessageBox.no, GTK_RESPONSE_NO);
+      gtk_dialog_add_button(dialog, texts::kMessageBox.yes, GTK_RESPONSE_YES);
       break;
     default:
-      gtk_dialog_add_button(dialog, "확인(_O)", GTK_RESPONSE_OK);
+      gtk_dialog_add_button(dialog, texts::kMessageBox.ok, GTK_RESPONSE_OK);
       break;
   }
 }

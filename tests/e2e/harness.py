@@ -295,6 +295,14 @@ class Session:
     def stderr_text(self):
         return self.stderr_path.read_bytes().decode("utf-8", "replace")
 
+    def wait_stderr(self, text, count=1, timeout=10.0):
+        """Waits until the app's standard error holds `text` at least `count` times."""
+        deadline = time.monotonic() + timeout
+        while self.stderr_text().count(text) < count:
+            if time.monotonic() > deadline:
+                raise HarnessError(f"{text!r} not written {count} times within {timeout:g} s")
+            time.sleep(0.05)
+
     def web_processes(self):
         """Pids of the app's WebKit web content processes, at any depth below it (in the
         sandbox they run under bubblewrap)."""
@@ -677,7 +685,8 @@ class FakeOpener:
     """A recording stand-in for xdg-open, first on the app's PATH.
 
     Each run appends its arguments (argv[1:]) as one JSON line; it exits with the
-    status set by set_exit_status (0 by default).
+    status set by set_exit_status (0 by default), after the delay set by set_delay
+    (none by default), as a launcher that takes its time to start a program.
     """
 
     def __init__(self, root):
@@ -685,12 +694,17 @@ class FakeOpener:
         self.bin_dir.mkdir(parents=True)
         self.log = Path(root) / "calls.jsonl"
         self.status_file = Path(root) / "status"
+        self.delay_file = Path(root) / "delay"
         script = self.bin_dir / "xdg-open"
         script.write_text(
             f"#!{sys.executable}\n"
-            "import json, sys\n"
+            "import json, sys, time\n"
             f"with open({str(self.log)!r}, 'a') as f:\n"
             "    f.write(json.dumps(sys.argv[1:]) + '\\n')\n"
+            "try:\n"
+            f"    time.sleep(float(open({str(self.delay_file)!r}).read()))\n"
+            "except (OSError, ValueError):\n"
+            "    pass\n"
             "try:\n"
             f"    status = int(open({str(self.status_file)!r}).read())\n"
             "except (OSError, ValueError):\n"
@@ -701,6 +715,10 @@ class FakeOpener:
 
     def set_exit_status(self, status):
         self.status_file.write_text(str(status))
+
+    def set_delay(self, seconds):
+        """Each later run waits this long before it exits (0: at once)."""
+        self.delay_file.write_text(str(seconds))
 
     def calls(self):
         """The argument lists of every run so far, oldest first."""

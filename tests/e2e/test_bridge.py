@@ -157,6 +157,42 @@ class Bridge(SharedSessionTest):
             ),
         )
 
+    def test_the_window_answers_while_the_launcher_takes_its_time(self):
+        s = self.session
+        s.wait_for_spell_checking()  # a fresh page is busy for a moment before, launcher or not
+        s.opener.set_delay(3)
+        try:
+            # A cheap command in a loop for as long as open_external waits for the launcher.
+            result = s.eval_js(
+                """
+                const started = performance.now();
+                let launched = null;
+                const launch = window.__ONDREL__.invoke('open_external', {url: 'https://example.com/slow'})
+                    .then(() => { launched = performance.now() - started; });
+                let worst = 0, calls = 0;
+                while (launched === null) {
+                  const before = performance.now();
+                  await window.__ONDREL__.invoke('take_pending_file');
+                  worst = Math.max(worst, performance.now() - before);
+                  calls++;
+                }
+                await launch;
+                return {worst, calls, launched};
+                """,
+                timeout=30,
+            )
+        finally:
+            s.opener.set_delay(0)
+        self.assertGreaterEqual(result["launched"], 2900, "answered before the launcher ended")
+        self.assertGreater(result["calls"], 10)
+        # Blocked, one call would take the launcher's 3 s; the bound is loose for a busy machine.
+        self.assertLess(result["worst"], 500, result)
+        self.assertEqual(self.new_opener_calls(), [["https://example.com/slow"]])
+        self.assertEqual(
+            self.new_log(),
+            "[ondrel] open_external requested: https://example.com/slow\n[ondrel] open_external ok\n",
+        )
+
     def test_set_session_cookie_stores_the_cookie_and_opens_the_dashboard(self):
         s = self.session
         s.navigate("/e2e/page?agent=main&title=sign-in")

@@ -264,6 +264,12 @@ class Facilities(SharedSessionTest):
         self.assertIn("not allowed on path", self.rejection("image:from_path", {"path": str(self.home / "icon.png")}))
         self.assertIn("cannot read the image", self.rejection("image:from_bytes", {"bytes": "AAAA"}))
         self.assertIsNone(s.invoke("resources:close", {"rid": rid}))
+        # A file beyond what the app reads whole for a page is refused.
+        huge = self.data / "huge.png"
+        with open(huge, "wb") as f:
+            f.truncate(50 * 1024 * 1024 + 1)
+        self.assertEqual(self.rejection("image:from_path", {"path": str(huge)}),
+                         f"failed to read {huge}: larger than 50 MiB")
 
     def test_page_menu_popup_reports_the_chosen_item(self):
         s = self.session

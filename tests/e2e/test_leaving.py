@@ -120,7 +120,7 @@ class Leaving(unittest.TestCase):
                     os.kill(pid, signal.SIGKILL)
                 except ProcessLookupError:
                     pass
-            time.sleep(1.0)
+            s.wait_stderr("[ondrel] the page process of ")
             s.close_window()
             self.assertEqual(s.wait_exit(timeout=10), 0)
 

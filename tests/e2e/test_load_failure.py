@@ -68,8 +68,10 @@ class LoadFailure(unittest.TestCase):
                 if how == "다시 시도":
                     self.assertEqual(self.call_from_notice("app:name"), "Command app:name not allowed by ACL")
                     # Retrying while the suite is still down shows the page again.
+                    failed = f"[ondrel] could not load {DASHBOARD}: "
+                    failures = s.stderr_text().count(failed)
                     click_notice_button(s, self.port)
-                    time.sleep(1.0)
+                    s.wait_stderr(failed, count=failures + 1)
                     self.assert_refused_notice()
                 s.suite.start()
                 since = s.mark()
@@ -107,8 +109,10 @@ class LoadFailure(unittest.TestCase):
             self.assertEqual(notice["reason"], "서버의 보안 인증서를 신뢰할 수 없어 연결하지 않았습니다. 관리자에게 문의해 주세요.")
             self.assertEqual(notice["buttons"], ["다시 시도"])
             # Trying again fails the same way: the page is never shown.
+            failed = f"[ondrel] could not load {address}: "
+            failures = s.stderr_text().count(failed)
             s.key("ctrl+r")
-            time.sleep(1.5)
+            s.wait_stderr(failed, count=failures + 1)
             self.assertEqual(wait_notice(self.port)["address"], address)
             self.assertEqual(served, [])
         self.assertIn(f"[ondrel] could not load {address}: the server's certificate is not trusted\n",

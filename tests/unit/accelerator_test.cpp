@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/unit/param_names.h"
+
 namespace ondrel::shell {
 namespace {
 
@@ -29,7 +31,10 @@ INSTANTIATE_TEST_SUITE_P(Forms, AcceleratorValidTest,
                                            Valid{"Alt+Shift+CmdOrCtrl+z", {true, true, true, 'z'}},
                                            Valid{"cmdorctrl+SHIFT+plus", {true, false, true, '+'}},
                                            Valid{"Shift+9", {false, false, true, '9'}},
-                                           Valid{"Q", {false, false, false, 'q'}}));
+                                           Valid{"Q", {false, false, false, 'q'}}),
+                         [](const auto& info) {
+                           return testing_support::param_name(info.index, info.param.notation);
+                         });
 
 class AcceleratorRejectedTest : public ::testing::TestWithParam<const char*> {};
 
@@ -57,7 +62,10 @@ INSTANTIATE_TEST_SUITE_P(Forms, AcceleratorRejectedTest,
                                            "S+CmdOrCtrl",            // modifier after key
                                            "CmdOrCtrl+ S",           // stray space
                                            "CmdOrCtrl+F1", "CmdOrCtrl+=", "CmdOrCtrl+Space",
-                                           "CmdOrCtrl+SS", "CmdOrCtrl+\xC3\xA9"));
+                                           "CmdOrCtrl+SS", "CmdOrCtrl+\xC3\xA9"),
+                         [](const auto& info) {
+                           return testing_support::param_name(info.index, info.param);
+                         });
 
 TEST(AcceleratorTest, FailureSaysWhatIsWrong) {
   EXPECT_EQ(parse_accelerator("Ctrl+S").message(),

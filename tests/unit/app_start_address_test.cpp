@@ -4,6 +4,7 @@
 
 #include "app/start_address.h"
 #include "config/app_url.h"
+#include "tests/unit/param_names.h"
 
 using ondrel::app::start_address;
 using ondrel::config::app_url;
@@ -58,8 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{" https://example.com", " https://example.com", nullptr},
                       Case{"", "", nullptr}, Case{"/app", "/app", nullptr},
                       Case{"localhost:3000", "localhost:3000", "localhost:3000/dashboard"},
-                      Case{"\xFF\xFE", "http://localhost:3000",
-                           "http://localhost:3000/dashboard"}));
+                      Case{"\xFF\xFE", "http://localhost:3000", "http://localhost:3000/dashboard"}),
+    [](const auto& info) {
+      return ondrel::testing_support::param_name(info.index,
+                                                 info.param.env ? info.param.env : "unset");
+    });
 
 TEST(StartAddress, EmptyBaseNamesTheParseError) {
   auto address = start_address("");

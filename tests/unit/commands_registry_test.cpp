@@ -63,7 +63,7 @@ struct AdmissionCase {
   bool admitted;
 };
 
-TEST_F(RegistryTest, AdmitsOnlyTheLocalOriginOrTheMainWindowOnTheSuiteOrigins) {
+TEST_F(RegistryTest, AdmitsOnlyTheMainWindowOnTheAdmittedOrigins) {
   const std::string production(config::kProductionOrigin);
   const std::vector<AdmissionCase> cases = {
       {"main", "http://localhost:3000/dashboard", true},
@@ -73,7 +73,10 @@ TEST_F(RegistryTest, AdmitsOnlyTheLocalOriginOrTheMainWindowOnTheSuiteOrigins) {
       {"main", production + "/", true},
       {"main", production + ":443/docs?id=1#x", true},
       {"main", "ondrel://localhost/index.html", true},
-      {"about", "ondrel://localhost/", true},
+      {"about", "ondrel://localhost/", false},
+      {"popup", "ondrel://localhost/index.html", false},
+      {"", "http://localhost:3000/dashboard", false},
+      {"Main", "http://localhost:3000/dashboard", false},
       {"settings", "http://localhost:3000/dashboard", false},
       {"settings", production + "/", false},
       {"main", "http://localhost:3000.evil.example/", false},
@@ -101,6 +104,22 @@ TEST_F(RegistryTest, AdmitsOnlyTheLocalOriginOrTheMainWindowOnTheSuiteOrigins) {
       EXPECT_EQ(main_window->title(), "before");
     }
   }
+}
+
+TEST_F(RegistryTest, ASecondWindowOnAnAdmittedOriginReachesNothing) {
+  testing::FakeWindow& second = app.add_window("popup", "ondrel://localhost/index.html");
+  app.state().find<PendingFile>()->store("/tmp/waiting.txt");
+  for (const std::string url : {"ondrel://localhost/index.html", kDevPage}) {
+    SCOPED_TRACE(url);
+    EXPECT_EQ(run("take_pending_file", "{}", url, "popup"),
+              std::vector{rejected("Command take_pending_file not allowed by ACL")});
+    EXPECT_EQ(run("set_window_title", R"({"title":"x"})", url, "popup"),
+              std::vector{rejected("Command set_window_title not allowed by ACL")});
+  }
+  EXPECT_EQ(second.title(), "");
+  EXPECT_EQ(main_window->title(), "");
+  EXPECT_EQ(run("take_pending_file", "{}", "ondrel://localhost/index.html", "main"),
+            std::vector{resolved(R"("/tmp/waiting.txt")")});
 }
 
 TEST_F(RegistryTest, RefusesEveryNameFromAnotherOriginBeforeAnythingRuns) {
@@ -165,7 +184,7 @@ TEST_F(RegistryTest, AnswersARawBytePayloadWithTheBytesMessage) {
                                  "used a bytes payload")});
 }
 
-TEST_F(RegistryTest, RunsTheTwoDialogCommandsAsTasksAndTheOthersInline) {
+TEST_F(RegistryTest, RunsTheCommandsThatWaitAsTasksAndTheOthersInline) {
   EXPECT_EQ(run("open_local_file", R"({"filters":[]})"), std::vector{resolved("null")});
   EXPECT_EQ(run("save_local_file", R"({"base64Data":"aGk=","suggestedName":"a.txt"})"),
             std::vector{resolved("null")});
@@ -173,12 +192,31 @@ TEST_F(RegistryTest, RunsTheTwoDialogCommandsAsTasksAndTheOthersInline) {
   ASSERT_EQ(app.dialogs_.save_requests.size(), 1u);
   EXPECT_EQ(app.dialogs_.save_requests[0].suggested_name, "a.txt");
 
+  // The launcher is waited for in a task as well.
+  EXPECT_EQ(run("open_external", R"({"url":"https://example.com/"})"),
+            std::vector{resolved("null")});
+  EXPECT_EQ(app.tasks_.spawned, 3);
+
   run("take_pending_file");
   run("set_window_title", R"({"title":"t"})");
-  run("open_external", R"({"url":"https://example.com/"})");
   run("set_session_cookie", R"({"token":"t"})");
   run("read_local_file", R"({"path":"/nonexistent/file"})");
-  EXPECT_EQ(app.tasks_.spawned, 2);
+  EXPECT_EQ(app.tasks_.spawned, 3);
+}
+
+TEST(RegistryTaskTest, AnswersOpenExternalOnlyOnceTheLauncherHasEnded) {
+  DeferredApp app;
+  app.add_window("main", kDevPage);
+  app.opener_.error = "Launcher xdg-open failed with exit status: 3";
+  TestCall t("open_external", shell::JsonText(R"({"url":"https://example.com/"})"));
+  ASSERT_TRUE(handle_page_command(app, t.call));
+  EXPECT_TRUE(app.opener_.urls.empty());
+  EXPECT_TRUE(t.answers().empty());
+
+  ASSERT_EQ(app.deferred.tasks.size(), 1u);
+  app.deferred.tasks[0]();
+  EXPECT_EQ(app.opener_.urls, std::vector<std::string>{"https://example.com/"});
+  EXPECT_EQ(t.answers(), std::vector{rejected("Launcher xdg-open failed with exit status: 3")});
 }
 
 TEST(RegistryTaskTest, ReturnsBeforeATaskAnswersAndRoutesOutOfOrderAnswers) {

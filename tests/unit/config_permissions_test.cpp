@@ -85,7 +85,7 @@ TEST(PermissionSet, OneGrantForTheMainWindowOnThreeOrigins) {
                                       "/k/id/**", "/s/id/logs", "/s/id/logs/**"}));
   EXPECT_TRUE(set.fs_deny.empty());
   EXPECT_EQ(set.opener_allow,
-            (std::vector<std::string>{"mailto:*", "tel:*", "http://*", "https://*"}));
+            (std::vector<std::string>{"http://*", "https://*", "mailto:*", "tel:*"}));
   EXPECT_TRUE(set.opener_deny.empty());
 }
 

@@ -10,6 +10,7 @@
 
 #include "menu/menu_bar.h"
 #include "tests/unit/fake_app.h"
+#include "tests/unit/param_names.h"
 
 namespace ondrel::menu {
 namespace {
@@ -79,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PageEventRow{"file:save", "save"}, PageEventRow{"file:save-as", "save-as"},
                       PageEventRow{"file:print", "print"}, PageEventRow{"view:zoom-in", "zoom-in"},
                       PageEventRow{"view:zoom-out", "zoom-out"},
-                      PageEventRow{"view:zoom-reset", "zoom-reset"}));
+                      PageEventRow{"view:zoom-reset", "zoom-reset"}),
+    [](const auto& info) { return testing_support::param_name(info.index, info.param.id); });
 
 TEST(MenuRoutingTest, EachActivationSendsItsOwnEvent) {
   FakeApp app;
@@ -135,6 +137,7 @@ TEST(MenuRoutingTest, SiteOpensTheBaseAddressUnchanged) {
   FakeWindow& main = app.add_window("main", "https://office.example.test/dashboard");
   handle_menu_event(app, "help:site");
   EXPECT_THAT(app.opener_.urls, ElementsAre("https://office.example.test/"));
+  EXPECT_EQ(app.tasks_.spawned, 1) << "the launcher is waited for off the main thread";
   EXPECT_THAT(main.scripts, IsEmpty());
 }
 
@@ -181,12 +184,12 @@ TEST_P(MenuUnknownIdTest, DoesNothing) {
   EXPECT_EQ(app.quit_calls, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ids, MenuUnknownIdTest,
-                         ::testing::Values("", "file:quit", "save", "file:Save", "FILE:SAVE",
-                                           "View:Reload", "view:DevTools", "Help:Site",
-                                           "file:save ", " file:save", "file:save-as\n",
-                                           std::string("file:save\0", 10), "help:site/",
-                                           "open-pending"));
+INSTANTIATE_TEST_SUITE_P(
+    Ids, MenuUnknownIdTest,
+    ::testing::Values("", "file:quit", "save", "file:Save", "FILE:SAVE", "View:Reload",
+                      "view:DevTools", "Help:Site", "file:save ", " file:save", "file:save-as\n",
+                      std::string("file:save\0", 10), "help:site/", "open-pending"),
+    [](const auto& info) { return testing_support::param_name(info.index, info.param); });
 
 // Every command item of the bar reaches an action of its own.
 TEST(MenuRoutingTest, EveryCommandOfTheBarIsRouted) {

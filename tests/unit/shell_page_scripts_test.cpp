@@ -52,6 +52,17 @@ TEST(PageScriptsTest, TheForwarderSendsThroughTheGivenHandlerAndNoSlotIsLeft) {
   }
 }
 
+// The glue hands a link to the launcher only for the schemes that may leave
+// the app, in the form each compares: URL protocols, address prefixes.
+TEST(PageScriptsTest, GlueGetsTheExternalSchemesFromTheOneList) {
+  const std::vector<std::string> scripts =
+      page_glue_scripts({Facility::kShell, Facility::kOpener}, kOrigins);
+  ASSERT_EQ(scripts.size(), 2u);
+  EXPECT_THAT(scripts[0],
+              HasSubstr(R"(const prefixes = ["http://","https://","mailto:","tel:"];)"));
+  EXPECT_THAT(scripts[1], HasSubstr(R"(const protocols = ["http:","https:","mailto:","tel:"];)"));
+}
+
 TEST(PageScriptsTest, GlueFollowsTheRegisteredFacilitiesInAFixedOrder) {
   struct Row {
     std::vector<Facility> facilities;

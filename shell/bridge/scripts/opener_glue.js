@@ -1,9 +1,9 @@
 // Opener: a primary-button click on a link (or inside one), not already cancelled and
 // without Meta or Alt, on a "_blank" link or with Control or Shift held, whose protocol
-// is one of four, goes to opener:open_url.
+// is one of the external schemes' ({{protocols}}: "https:" …), goes to opener:open_url.
 (() => {
   if (!__ondrelGranted) return;
-  const protocols = ["http:", "https:", "mailto:", "tel:"];
+  const protocols = {{protocols}};
   window.addEventListener("click", (event) => {
     if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
     const start = event.target instanceof Element ? event.target : event.target?.parentElement;

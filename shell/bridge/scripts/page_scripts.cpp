@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/json_writer.h"
+#include "shell/api/external_schemes.h"
 
 namespace ondrel::shell::bridge {
 namespace packed {
@@ -32,13 +33,25 @@ std::string fill_slot(std::string_view script, std::string_view slot, std::strin
   return text;
 }
 
-std::string origins_array(const std::vector<std::string>& origins) {
+std::string string_array(const std::vector<std::string>& texts) {
   std::string list = "[";
-  for (const auto& origin : origins) {
+  for (const auto& text : texts) {
     if (list.size() > 1) list += ',';
-    list += core::script_string_literal(origin);
+    list += core::script_string_literal(text);
   }
   return list + "]";
+}
+
+// The external schemes as the glue compares them: URL protocols ("https:")
+// for the opener, address prefixes ("https://", "mailto:") for the shell.
+std::string glue_with_schemes(const char* body) {
+  std::vector<std::string> protocols, prefixes;
+  for (const auto& scheme : kExternalSchemes) {
+    protocols.push_back(std::string(scheme.name) + ":");
+    prefixes.push_back(address_prefix(scheme));
+  }
+  return fill_slot(fill_slot(body, "protocols", string_array(protocols)), "prefixes",
+                   string_array(prefixes));
 }
 
 }  // namespace
@@ -65,11 +78,11 @@ std::vector<std::string> page_glue_scripts(const std::vector<Facility>& faciliti
       {Facility::kOpener, packed::kOpenerGlue},
   }};
   const std::string prelude =
-      fill_slot(packed::kGrantedOrigins, "origins", origins_array(granted_origins));
+      fill_slot(packed::kGrantedOrigins, "origins", string_array(granted_origins));
   std::vector<std::string> scripts;
   for (const auto& [facility, body] : kGlue) {
     if (std::find(facilities.begin(), facilities.end(), facility) == facilities.end()) continue;
-    scripts.push_back("{\n" + prelude + body + "}");
+    scripts.push_back("{\n" + prelude + glue_with_schemes(body) + "}");
   }
   return scripts;
 }

@@ -1,8 +1,9 @@
 // Shell facility: a click in the body on a "_blank" link (or inside one) with one of
-// the four prefixes opens it through shell:open instead. Only the innermost link counts.
+// the external schemes' prefixes ({{prefixes}}: "https://", "mailto:" …) opens it
+// through shell:open instead. Only the innermost link counts.
 (() => {
   if (!__ondrelGranted) return;
-  const prefixes = ["http://", "https://", "mailto:", "tel:"];
+  const prefixes = {{prefixes}};
   const onClick = (event) => {
     const start = event.target instanceof Element ? event.target : event.target?.parentElement;
     const link = start?.closest("a");

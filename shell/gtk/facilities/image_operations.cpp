@@ -3,10 +3,10 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <fstream>
-#include <iterator>
 
 #include "core/base64.h"
 #include "core/glib_ptr.h"
+#include "core/read_limit.h"
 #include "shell/facilities/facility_args.h"
 #include "shell/facilities/operations.h"
 #include "shell/facilities/permission_check.h"
@@ -106,7 +106,22 @@ void add_image_operations(FacilityDispatcher& d) {
     if (!allowed.ok()) return call.reply.reject(allowed.message());
     std::ifstream in(allowed.value(), std::ios::binary);
     if (!in) return call.reply.reject("cannot open \"" + path.value() + "\"");
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    // No more than the application reads whole for a page: a larger file is
+    // refused before it is read, one that grows while it is read (or cannot
+    // tell its size) once it passes the limit.
+    const std::string too_large = "failed to read " + path.value() + ": larger than 50 MiB";
+    std::vector<std::uint8_t> bytes;
+    const std::streamoff size = in.seekg(0, std::ios::end).tellg();
+    if (size > static_cast<std::streamoff>(core::kReadLimit)) return call.reply.reject(too_large);
+    if (size > 0) bytes.reserve(static_cast<std::size_t>(size));
+    in.clear();
+    in.seekg(0);
+    in.clear();
+    char chunk[1 << 16];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+      bytes.insert(bytes.end(), chunk, chunk + in.gcount());
+      if (bytes.size() > core::kReadLimit) return call.reply.reject(too_large);
+    }
     answer_rid(c, call, decode_image(bytes.data(), bytes.size()));
   });
   d.add("image:rgba", [](FacilityContext& c, CommandCall& call) {

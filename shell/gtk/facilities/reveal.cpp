@@ -6,6 +6,7 @@
 
 #include "core/glib_ptr.h"
 #include "core/utf8.h"
+#include "shell/api/answer_in_task.h"
 #include "shell/facilities/facility_args.h"
 #include "shell/facilities/operations.h"
 #include "shell/gtk/facilities/gtk_facilities.h"
@@ -49,14 +50,8 @@ void add_reveal_operation(FacilityDispatcher& d) {
       return call.reply.reject("cannot reveal \"" + path.value() +
                                "\": not an absolute path of an existing item");
     App& app = c.app;
-    app.tasks().spawn([&app, reply = std::make_shared<Reply>(std::move(call.reply)),
-                       path = path.value()]() mutable {
-      Status shown = reveal(app.opener(), path);
-      if (shown.ok())
-        reply->resolve("null");
-      else
-        reply->reject(shown.message());
-    });
+    answer_in_task(app.tasks(), std::move(call.reply),
+                   [&app, path = path.value()] { return reveal(app.opener(), path); });
   });
 }
 
