@@ -124,7 +124,7 @@ constexpr std::array<Command, 7> kCommands{{
 
 bool handle_page_command(App& app, CommandCall& call) {
   if (!is_admitted(call.window_label, call.page_url)) {
-    call.reply.reject("Command " + call.name + " not allowed by ACL");
+    call.reply.reject(shell::not_allowed_message(call.name));
     return true;
   }
   for (const auto& command : kCommands) {

@@ -25,4 +25,9 @@ struct CommandCall {
   Reply reply;
 };
 
+// The answer to a call from a page or window that may not make it.
+inline std::string not_allowed_message(const std::string& name) {
+  return "Command " + name + " not allowed by ACL";
+}
+
 }  // namespace ondrel::shell

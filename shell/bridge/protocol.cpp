@@ -41,7 +41,7 @@ void receive_call(std::optional<BridgeMessage> message, std::string page_url,
                   std::string_view window_label, Reply reply, const CallReceiver& receiver) {
   if (!message) return reply.reject(kInvalidPageCall);
   if (!from_shown_page(*message, page_url))
-    return reply.reject("Command " + message->name + " not allowed by ACL");
+    return reply.reject(not_allowed_message(message->name));
   auto args = arguments_of(*message);
   if (!args) return reply.reject(kInvalidPageCall);
   CommandCall call;

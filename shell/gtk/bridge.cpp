@@ -125,7 +125,7 @@ void answer_drop_request(WebKitWebView* view, Reply reply) {
 void answer_page_event_request(Bridge& bridge, const BridgeMessage& message, Reply reply) {
   GObjectPtr<WebKitWebView> view(WEBKIT_WEB_VIEW(g_weak_ref_get(&bridge.view)));
   if (!view || shown_page_of_sender(bridge, message).empty())
-    return reply.reject("Command " + message.name + " not allowed by ACL");
+    return reply.reject(not_allowed_message(message.name));
   if (message.kind == "drop") return answer_drop_request(view.get(), std::move(reply));
   if (message.kind == "paste") return answer_with_clipboard_image(view.get(), std::move(reply));
   if (message.kind == "drop-unclaimed")

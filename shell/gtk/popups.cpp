@@ -5,6 +5,7 @@
 
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/leave_guard.h"
+#include "shell/gtk/monitor_workarea.h"
 
 namespace ondrel::shell::gtk {
 namespace {
@@ -17,18 +18,6 @@ constexpr int kSmallest = 100;
 struct Opener {
   PrepareView prepare;
 };
-
-GdkRectangle workarea_of(GtkWidget* widget) {
-  GdkRectangle area{0, 0, 1920, 1080};
-  GdkDisplay* display = gtk_widget_get_display(widget);
-  GdkWindow* window = gtk_widget_get_window(widget);
-  GdkMonitor* monitor = window ? gdk_display_get_monitor_at_window(display, window)
-                               : gdk_display_get_primary_monitor(display);
-  if (monitor == nullptr && gdk_display_get_n_monitors(display) > 0)
-    monitor = gdk_display_get_monitor(display, 0);
-  if (monitor != nullptr) gdk_monitor_get_workarea(monitor, &area);
-  return area;
-}
 
 void on_title_changed(WebKitWebView* view, GParamSpec*, gpointer window) {
   const char* title = webkit_web_view_get_title(view);
@@ -44,7 +33,8 @@ void on_ready_to_show(WebKitWebView* view, gpointer owner_data) {
 
   GdkRectangle asked{};
   webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &asked);
-  const GdkRectangle area = workarea_of(GTK_WIDGET(owner));
+  const GdkRectangle area =
+      monitor_workarea(GTK_WIDGET(owner)).value_or(GdkRectangle{0, 0, 1920, 1080});
   const int width = asked.width > 0 ? asked.width : kDefaultWidth;
   const int height = asked.height > 0 ? asked.height : kDefaultHeight;
   gtk_window_set_default_size(window, std::clamp(width, kSmallest, std::max(kSmallest, area.width)),
@@ -63,7 +53,8 @@ GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction*, gpointer data
   auto& opener = *static_cast<Opener*>(data);
   GtkWidget* owner = gtk_widget_get_toplevel(GTK_WIDGET(view));
   if (!GTK_IS_WINDOW(owner)) return nullptr;
-  // Its own, empty content manager: the opener's carries the bridge.
+  // Its own, empty content manager. The engine still runs the opener's page
+  // scripts in it; the bridge refuses them for want of the window key.
   GObjectPtr<WebKitUserContentManager> no_scripts(webkit_user_content_manager_new());
   auto* popup = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", view, "settings",
                                              webkit_web_view_get_settings(view),

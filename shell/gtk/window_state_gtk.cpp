@@ -7,6 +7,7 @@
 #include "core/diagnostic.h"
 #include "core/glib_ptr.h"
 #include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/monitor_workarea.h"
 #include "shell/gtk/web_data.h"
 
 namespace ondrel::shell::gtk {
@@ -39,14 +40,9 @@ std::string state_path() {
 // The work area of the monitor the window will most likely open on; the
 // window manager places it, so it is not known yet.
 WindowSize work_area(GtkWindow* window) {
-  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
-  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-  if (monitor == nullptr && gdk_display_get_n_monitors(display) > 0)
-    monitor = gdk_display_get_monitor(display, 0);
-  if (monitor == nullptr) return {};
-  GdkRectangle area{};
-  gdk_monitor_get_workarea(monitor, &area);
-  return {area.width, area.height};
+  auto area = monitor_workarea(GTK_WIDGET(window));
+  if (!area) return {};
+  return {area->width, area->height};
 }
 
 std::optional<WindowSize> own_size(GtkWidget* widget) {
