@@ -49,9 +49,12 @@ def main():
             last_id[0] += 1
             app_name, _, icon, summary, body, actions, hints, _ = args
             hints = {k: (v if isinstance(v, (str, int, bool)) else str(v)) for k, v in hints.items()}
+            # Answered before it is told: a test that acts on the line (closing the
+            # notification) must find the app already holding the id.
+            invocation.return_value(GLib.Variant("(u)", (last_id[0],)))
+            connection.flush_sync(None)
             say({"call": "Notify", "id": last_id[0], "app_name": app_name, "app_icon": icon,
                  "summary": summary, "body": body, "actions": actions, "hints": hints})
-            invocation.return_value(GLib.Variant("(u)", (last_id[0],)))
         elif method == "CloseNotification":
             say({"call": "CloseNotification", "id": args[0]})
             invocation.return_value(None)
