@@ -219,23 +219,17 @@ void add_changes(FacilityDispatcher& d, const std::shared_ptr<MenuPresenter>& p)
     m.call.reply.resolve("null");
   });
   add_node_operation(d, p, "menu:set_enabled", [](MenuCall& m, MenuNode& node, MenuPresenter& p) {
-    auto enabled = m.args.optional_bool("enabled");
-    if (!enabled.ok() || !enabled.value())
-      return m.call.reply.reject(
-          "invalid args `enabled` for command `menu:set_enabled`: "
-          "expected a boolean");
-    node.enabled = *enabled.value();
+    auto enabled = m.args.boolean("enabled");
+    if (!enabled.ok()) return m.call.reply.reject(enabled.message());
+    node.enabled = enabled.value();
     p.changed();
     m.call.reply.resolve("null");
   });
   add_node_operation(d, p, "menu:set_checked", [](MenuCall& m, MenuNode& node, MenuPresenter& p) {
-    auto checked = m.args.optional_bool("checked");
-    if (!checked.ok() || !checked.value())
-      return m.call.reply.reject(
-          "invalid args `checked` for command `menu:set_checked`: "
-          "expected a boolean");
+    auto checked = m.args.boolean("checked");
+    if (!checked.ok()) return m.call.reply.reject(checked.message());
     if (node.kind != MenuKind::kCheck) return m.call.reply.reject("not a check menu item");
-    node.checked = *checked.value();
+    node.checked = checked.value();
     p.changed();
     m.call.reply.resolve("null");
   });
