@@ -36,13 +36,17 @@ struct MenuRoleInfo {
   std::string_view shortcut;   // notation such as "CmdOrCtrl+Z"; empty: none
   std::string_view action;     // the action's name after "role-", for the bar
   std::string_view page_name;  // what pages call it ("SelectAll"); empty: not offered
+  // The editing command (as in document.execCommand: "Copy") an engine runs
+  // for it when the page leaves its shortcut alone; empty: no editing role.
+  std::string_view editing_command;
 };
 
 // The role table: every role once, in declaration order.
 std::span<const MenuRoleInfo> menu_roles();
 const MenuRoleInfo& role_info(MenuRole role);
 std::optional<MenuRole> role_by_page_name(std::string_view name);
-// Undo, Redo, Cut, Copy, Paste and Select All act on the page being edited.
+// The roles with an editing command (undo, redo, cut, copy, paste, select
+// all) act on the page being edited.
 bool is_editing_role(MenuRole role);
 
 // An item carrying an identifier of its menu's owner; choosing it reports the
