@@ -375,6 +375,7 @@ bool contains_node(const MenuNode& ancestor, const MenuNode& node) {
 
 void activate_menu_node(App& app, MenuNode& node) {
   if (node.kind == MenuKind::kCheck) node.checked = !node.checked;
+  // A window closed since it built the menu has no page left to tell.
   if (auto window = app.window(node.owner))
     (void)window->evaluate_script(event_script("ondrel:menu-item", core::json_string(node.id)));
 }
