@@ -2,6 +2,7 @@
 
 // The one menu model: the application's bar and the menus pages build are
 // both written as these values, and each back end shows them.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -12,7 +13,16 @@
 
 namespace ondrel::shell {
 
-class Resource;
+// An image a menu item shows: straight (not premultiplied) RGBA, 8 bits a
+// channel, rows without padding. Pages make them as image resources; each
+// back end shows them in its own way.
+class MenuIcon {
+ public:
+  virtual ~MenuIcon() = default;
+  virtual int width() const = 0;
+  virtual int height() const = 0;
+  virtual const std::vector<std::uint8_t>& rgba() const = 0;
+};
 
 // Items the platform carries out itself.
 enum class MenuRole {
@@ -57,7 +67,7 @@ struct CommandItem {
   std::optional<std::string> shortcut;  // notation such as "CmdOrCtrl+Shift+S"
   bool enabled = true;
   std::optional<bool> checked;           // set: a check item in that state
-  std::shared_ptr<const Resource> icon;  // an image the back end made, or null
+  std::shared_ptr<const MenuIcon> icon;  // or null
 };
 
 struct AboutMetadata {

@@ -359,7 +359,9 @@ std::vector<MenuEntry> menu_entries(const MenuNode& container) {
       item.shortcut = node->accelerator;
       item.enabled = node->enabled;
       if (node->kind == MenuKind::kCheck) item.checked = node->checked;
-      if (node->kind == MenuKind::kIcon) item.icon = node->icon;
+      // A resource that is no image shows no icon.
+      if (node->kind == MenuKind::kIcon)
+        item.icon = std::dynamic_pointer_cast<MenuIcon>(node->icon);
       entries.emplace_back(std::move(item));
     }
   }
