@@ -10,14 +10,8 @@ namespace ondrel::config {
 shell::Config make_configuration(const shell::AppDirectories& directories) {
   shell::Config config;
   config.product_name = kProductName;
-  config.version = kVersion;
   config.identifier = kIdentifier;
-  config.production_origin = kProductionOrigin;
-  config.development_origin = kDevelopmentOrigin;
-  config.package = {std::string(kProductName),
-                    {kVersionMajor, kVersionMinor, kVersionPatch},
-                    std::string(kAuthors),
-                    std::string(kDescription)};
+  config.package = {std::string(kProductName), {kVersionMajor, kVersionMinor, kVersionPatch}};
   config.default_window_icon = window_icon();
   config.packed_assets = packed_assets();
   config.directories = directories;

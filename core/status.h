@@ -8,7 +8,9 @@
 namespace ondrel {
 
 // Outcome of an operation that yields no value: success, or one message.
-class Status {
+// Neither it nor Result may be dropped unread: a caller handles the failure,
+// reports it, or says why it can be ignored.
+class [[nodiscard]] Status {
  public:
   static Status success() { return Status(); }
   static Status failure(std::string message) { return Status(std::move(message)); }
@@ -25,7 +27,7 @@ class Status {
 
 // A value, or the message of why there is none.
 template <class T>
-class Result {
+class [[nodiscard]] Result {
  public:
   Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
   static Result failure(std::string message) { return Result(Tag{}, std::move(message)); }

@@ -1,5 +1,6 @@
-// Argument decoding from any text the page could send as JSON, and the
-// answer writer on every string that decodes.
+// Argument decoding from any text the page could send as JSON, in the
+// commands' and the facility operations' wording, and the answer writer on
+// every string that decodes.
 #include <simdjson.h>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "commands/arguments.h"
 #include "core/json_writer.h"
 #include "core/utf8.h"
+#include "shell/facilities/facility_args.h"
 
 namespace {
 
@@ -30,6 +32,11 @@ void check_string(const std::string& value) {
 void check_message(std::string_view key, std::string_view message) {
   const std::string prefix = "invalid args `" + std::string(key) + "` for command `fuzz`: ";
   if (!message.starts_with(prefix)) std::abort();
+}
+
+template <class T>
+void check_failure(std::string_view key, const ondrel::Result<T>& result) {
+  if (!result.ok()) check_message(key, result.message());
 }
 
 }  // namespace
@@ -60,5 +67,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     check_message("filters", filters.message());
   }
+
+  // The same text as a facility operation's arguments, through every reader.
+  ondrel::shell::FacilityArgs facility("fuzz", payload);
+  auto path = facility.optional_string("path");
+  if (path.ok() && path.value()) check_string(*path.value());
+  check_failure("path", path);
+  check_failure("flag", facility.boolean("flag"));
+  check_failure("rid", facility.id("rid"));
+  check_failure("items", facility.id_array("items"));
+  check_failure("filters", facility.file_filters("filters"));
+  auto json = facility.json("icon");
+  check_failure("icon", json);
+  simdjson::dom::parser parser;
+  if (json.ok() && parser.parse(json.value()).error() != simdjson::SUCCESS) std::abort();
   return 0;
 }

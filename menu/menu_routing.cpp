@@ -35,6 +35,7 @@ void reload(shell::App& app) {
   // A live page reloads whatever address it shows now (with its query and
   // fragment), not the start address; a window whose page process is gone,
   // or whose page could not be loaded, is reloaded natively.
+  // Fire-and-forget, as every menu event to the page (dispatch_page_event).
   if (window->has_live_page())
     (void)run_page_script(*window, "window.location.reload();");
   else
@@ -51,8 +52,9 @@ void toggle_devtools(shell::App& app) {
 }
 
 void open_site(shell::App& app) {
-  // Menu commands are fire-and-forget: a launcher failure is not shown. The
-  // launcher is waited for on a worker, never on the main thread.
+  // Menu commands are fire-and-forget: a launcher failure is neither shown
+  // nor logged; the user sees no browser come up and may choose the item
+  // again. The launcher is waited for on a worker, never on the main thread.
   app.tasks().spawn([&app, url = config::app_url()] { (void)app.opener().open_url(url); });
 }
 

@@ -18,6 +18,8 @@ Status run_page_script(shell::Window& window, std::string script) {
 
 void dispatch_page_event(shell::App& app, std::string_view detail) {
   auto window = main_window(app);
+  // Menu commands are fire-and-forget: a page that cannot take the event (its
+  // view is going away) has nobody to tell, and the user sees the window go.
   if (window)
     (void)run_page_script(*window, shell::event_script("ondrel:menu", core::json_string(detail)));
 }

@@ -20,8 +20,6 @@ struct SemanticVersion {
 struct PackageInfo {
   std::string name;
   SemanticVersion version;
-  std::string authors;
-  std::string description;
 };
 
 struct Icon {
@@ -32,10 +30,7 @@ struct Icon {
 // Build-time configuration handed to the shell when the application is built.
 struct Config {
   std::string product_name;
-  std::string version;
-  std::string identifier;          // reverse-domain application id
-  std::string production_origin;   // https origin of the hosted service
-  std::string development_origin;  // http://localhost:3000
+  std::string identifier;  // reverse-domain application id
   PackageInfo package;
   Icon default_window_icon;
   // Request path -> Brotli-compressed contents, served on the local origin.

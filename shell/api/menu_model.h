@@ -2,6 +2,7 @@
 
 // The one menu model: the application's bar and the menus pages build are
 // both written as these values, and each back end shows them.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -12,7 +13,16 @@
 
 namespace ondrel::shell {
 
-class Resource;
+// An image a menu item shows: straight (not premultiplied) RGBA, 8 bits a
+// channel, rows without padding. Pages make them as image resources; each
+// back end shows them in its own way.
+class MenuIcon {
+ public:
+  virtual ~MenuIcon() = default;
+  virtual int width() const = 0;
+  virtual int height() const = 0;
+  virtual const std::vector<std::uint8_t>& rgba() const = 0;
+};
 
 // Items the platform carries out itself.
 enum class MenuRole {
@@ -36,13 +46,17 @@ struct MenuRoleInfo {
   std::string_view shortcut;   // notation such as "CmdOrCtrl+Z"; empty: none
   std::string_view action;     // the action's name after "role-", for the bar
   std::string_view page_name;  // what pages call it ("SelectAll"); empty: not offered
+  // The editing command (as in document.execCommand: "Copy") an engine runs
+  // for it when the page leaves its shortcut alone; empty: no editing role.
+  std::string_view editing_command;
 };
 
 // The role table: every role once, in declaration order.
 std::span<const MenuRoleInfo> menu_roles();
 const MenuRoleInfo& role_info(MenuRole role);
 std::optional<MenuRole> role_by_page_name(std::string_view name);
-// Undo, Redo, Cut, Copy, Paste and Select All act on the page being edited.
+// The roles with an editing command (undo, redo, cut, copy, paste, select
+// all) act on the page being edited.
 bool is_editing_role(MenuRole role);
 
 // An item carrying an identifier of its menu's owner; choosing it reports the
@@ -53,7 +67,7 @@ struct CommandItem {
   std::optional<std::string> shortcut;  // notation such as "CmdOrCtrl+Shift+S"
   bool enabled = true;
   std::optional<bool> checked;           // set: a check item in that state
-  std::shared_ptr<const Resource> icon;  // an image the back end made, or null
+  std::shared_ptr<const MenuIcon> icon;  // or null
 };
 
 struct AboutMetadata {

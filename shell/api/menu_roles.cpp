@@ -6,18 +6,18 @@ namespace ondrel::shell {
 namespace {
 
 constexpr std::array<MenuRoleInfo, 12> kRoles = {{
-    {MenuRole::kUndo, "실행 취소", "CmdOrCtrl+Z", "undo", "Undo"},
-    {MenuRole::kRedo, "다시 실행", "CmdOrCtrl+Shift+Z", "redo", "Redo"},
-    {MenuRole::kCut, "잘라내기", "CmdOrCtrl+X", "cut", "Cut"},
-    {MenuRole::kCopy, "복사", "CmdOrCtrl+C", "copy", "Copy"},
-    {MenuRole::kPaste, "붙여넣기", "CmdOrCtrl+V", "paste", "Paste"},
-    {MenuRole::kSelectAll, "모두 선택", "CmdOrCtrl+A", "select-all", "SelectAll"},
-    {MenuRole::kCloseWindow, "창 닫기", "CmdOrCtrl+W", "close", "CloseWindow"},
-    {MenuRole::kQuit, "종료", "CmdOrCtrl+Q", "quit", "Quit"},
-    {MenuRole::kMinimize, "최소화", "CmdOrCtrl+M", "minimize", "Minimize"},
-    {MenuRole::kMaximize, "확대/축소", "", "maximize", "Maximize"},
-    {MenuRole::kFullscreen, "전체 화면", "", "fullscreen", "Fullscreen"},
-    {MenuRole::kAbout, "정보", "", "about", ""},
+    {MenuRole::kUndo, "실행 취소", "CmdOrCtrl+Z", "undo", "Undo", "Undo"},
+    {MenuRole::kRedo, "다시 실행", "CmdOrCtrl+Shift+Z", "redo", "Redo", "Redo"},
+    {MenuRole::kCut, "잘라내기", "CmdOrCtrl+X", "cut", "Cut", "Cut"},
+    {MenuRole::kCopy, "복사", "CmdOrCtrl+C", "copy", "Copy", "Copy"},
+    {MenuRole::kPaste, "붙여넣기", "CmdOrCtrl+V", "paste", "Paste", "Paste"},
+    {MenuRole::kSelectAll, "모두 선택", "CmdOrCtrl+A", "select-all", "SelectAll", "SelectAll"},
+    {MenuRole::kCloseWindow, "창 닫기", "CmdOrCtrl+W", "close", "CloseWindow", ""},
+    {MenuRole::kQuit, "종료", "CmdOrCtrl+Q", "quit", "Quit", ""},
+    {MenuRole::kMinimize, "최소화", "CmdOrCtrl+M", "minimize", "Minimize", ""},
+    {MenuRole::kMaximize, "확대/축소", "", "maximize", "Maximize", ""},
+    {MenuRole::kFullscreen, "전체 화면", "", "fullscreen", "Fullscreen", ""},
+    {MenuRole::kAbout, "정보", "", "about", "", ""},
 }};
 
 }  // namespace
@@ -37,19 +37,7 @@ std::optional<MenuRole> role_by_page_name(std::string_view name) {
   return std::nullopt;
 }
 
-bool is_editing_role(MenuRole role) {
-  switch (role) {
-    case MenuRole::kUndo:
-    case MenuRole::kRedo:
-    case MenuRole::kCut:
-    case MenuRole::kCopy:
-    case MenuRole::kPaste:
-    case MenuRole::kSelectAll:
-      return true;
-    default:
-      return false;
-  }
-}
+bool is_editing_role(MenuRole role) { return !role_info(role).editing_command.empty(); }
 
 RoleItem standard_role_item(MenuRole role) {
   const MenuRoleInfo& info = role_info(role);

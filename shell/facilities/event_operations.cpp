@@ -21,6 +21,7 @@ void deliver(FacilityContext& c, const std::string& event, const std::string& pa
   const std::string script = event_script(event, payload);
   for (const auto& label : c.events.listening_windows(event)) {
     if (target && label != *target) continue;
+    // A window closed since it listened has no page left to tell.
     if (auto window = c.app.window(label)) (void)window->evaluate_script(script);
   }
 }

@@ -219,23 +219,17 @@ void add_changes(FacilityDispatcher& d, const std::shared_ptr<MenuPresenter>& p)
     m.call.reply.resolve("null");
   });
   add_node_operation(d, p, "menu:set_enabled", [](MenuCall& m, MenuNode& node, MenuPresenter& p) {
-    auto enabled = m.args.optional_bool("enabled");
-    if (!enabled.ok() || !enabled.value())
-      return m.call.reply.reject(
-          "invalid args `enabled` for command `menu:set_enabled`: "
-          "expected a boolean");
-    node.enabled = *enabled.value();
+    auto enabled = m.args.boolean("enabled");
+    if (!enabled.ok()) return m.call.reply.reject(enabled.message());
+    node.enabled = enabled.value();
     p.changed();
     m.call.reply.resolve("null");
   });
   add_node_operation(d, p, "menu:set_checked", [](MenuCall& m, MenuNode& node, MenuPresenter& p) {
-    auto checked = m.args.optional_bool("checked");
-    if (!checked.ok() || !checked.value())
-      return m.call.reply.reject(
-          "invalid args `checked` for command `menu:set_checked`: "
-          "expected a boolean");
+    auto checked = m.args.boolean("checked");
+    if (!checked.ok()) return m.call.reply.reject(checked.message());
     if (node.kind != MenuKind::kCheck) return m.call.reply.reject("not a check menu item");
-    node.checked = *checked.value();
+    node.checked = checked.value();
     p.changed();
     m.call.reply.resolve("null");
   });
@@ -365,7 +359,9 @@ std::vector<MenuEntry> menu_entries(const MenuNode& container) {
       item.shortcut = node->accelerator;
       item.enabled = node->enabled;
       if (node->kind == MenuKind::kCheck) item.checked = node->checked;
-      if (node->kind == MenuKind::kIcon) item.icon = node->icon;
+      // A resource that is no image shows no icon.
+      if (node->kind == MenuKind::kIcon)
+        item.icon = std::dynamic_pointer_cast<MenuIcon>(node->icon);
       entries.emplace_back(std::move(item));
     }
   }
@@ -381,6 +377,7 @@ bool contains_node(const MenuNode& ancestor, const MenuNode& node) {
 
 void activate_menu_node(App& app, MenuNode& node) {
   if (node.kind == MenuKind::kCheck) node.checked = !node.checked;
+  // A window closed since it built the menu has no page left to tell.
   if (auto window = app.window(node.owner))
     (void)window->evaluate_script(event_script("ondrel:menu-item", core::json_string(node.id)));
 }

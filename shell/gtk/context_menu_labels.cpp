@@ -1,17 +1,29 @@
 #include "shell/gtk/context_menu_labels.h"
 
 #include <array>
+#include <optional>
+#include <string>
 #include <utility>
 
+#include "shell/api/menu_model.h"
 #include "shell/gtk/gobject_ptr.h"
 
 namespace ondrel::shell::gtk {
 namespace {
 
-// The same words as the menu bar's items where both have one (잘라내기,
-// 복사, 붙여넣기, 모두 선택, 새로고침). The media check items (controls,
-// loop, mute) keep the engine's label: a new item would lose the check mark.
-constexpr std::array<std::pair<WebKitContextMenuAction, const char*>, 37> kLabels = {{
+// The engine's items that are menu roles: they are labelled as the role
+// table labels the role, the same words as the menu bar's.
+constexpr std::array<std::pair<WebKitContextMenuAction, MenuRole>, 4> kRoleActions = {{
+    {WEBKIT_CONTEXT_MENU_ACTION_COPY, MenuRole::kCopy},
+    {WEBKIT_CONTEXT_MENU_ACTION_CUT, MenuRole::kCut},
+    {WEBKIT_CONTEXT_MENU_ACTION_PASTE, MenuRole::kPaste},
+    {WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL, MenuRole::kSelectAll},
+}};
+
+// The engine's other items. 새로고침 is the menu bar's word too. The media
+// check items (controls, loop, mute) keep the engine's label: a new item
+// would lose the check mark.
+constexpr std::array<std::pair<WebKitContextMenuAction, const char*>, 33> kLabels = {{
     {WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK, "링크 열기"},
     {WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW, "새 창에서 링크 열기"},
     {WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK, "링크된 파일 저장"},
@@ -25,12 +37,8 @@ constexpr std::array<std::pair<WebKitContextMenuAction, const char*>, 37> kLabel
     {WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD, "앞으로"},
     {WEBKIT_CONTEXT_MENU_ACTION_STOP, "중지"},
     {WEBKIT_CONTEXT_MENU_ACTION_RELOAD, "새로고침"},
-    {WEBKIT_CONTEXT_MENU_ACTION_COPY, "복사"},
-    {WEBKIT_CONTEXT_MENU_ACTION_CUT, "잘라내기"},
-    {WEBKIT_CONTEXT_MENU_ACTION_PASTE, "붙여넣기"},
     {WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT, "서식 없이 붙여넣기"},
     {WEBKIT_CONTEXT_MENU_ACTION_DELETE, "삭제"},
-    {WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL, "모두 선택"},
     {WEBKIT_CONTEXT_MENU_ACTION_INPUT_METHODS, "입력기"},
     {WEBKIT_CONTEXT_MENU_ACTION_UNICODE, "유니코드 제어 문자 넣기"},
     {WEBKIT_CONTEXT_MENU_ACTION_INSERT_EMOJI, "이모지 넣기"},
@@ -51,10 +59,12 @@ constexpr std::array<std::pair<WebKitContextMenuAction, const char*>, 37> kLabel
     {WEBKIT_CONTEXT_MENU_ACTION_MEDIA_PAUSE, "일시 정지"},
 }};
 
-const char* korean_label(WebKitContextMenuAction action) {
+std::optional<std::string> korean_label(WebKitContextMenuAction action) {
+  for (const auto& [known, role] : kRoleActions)
+    if (known == action) return std::string(role_info(role).label);
   for (const auto& [known, label] : kLabels)
-    if (known == action) return label;
-  return nullptr;
+    if (known == action) return std::string(label);
+  return std::nullopt;
 }
 
 // The engine's item under a new label: a stock action's label cannot be
@@ -83,9 +93,9 @@ void relabel(WebKitContextMenu* menu) {
     auto* item = WEBKIT_CONTEXT_MENU_ITEM(g_list_nth_data(items, position));
     if (WebKitContextMenu* submenu = webkit_context_menu_item_get_submenu(item)) relabel(submenu);
     WebKitContextMenuAction action = webkit_context_menu_item_get_stock_action(item);
-    const char* label = korean_label(action);
-    if (label == nullptr) continue;
-    WebKitContextMenuItem* replacement = relabelled(item, action, label);
+    const auto label = korean_label(action);
+    if (!label) continue;
+    WebKitContextMenuItem* replacement = relabelled(item, action, label->c_str());
     webkit_context_menu_remove(menu, item);
     webkit_context_menu_insert(menu, replacement, static_cast<gint>(position));
     items = webkit_context_menu_get_items(menu);

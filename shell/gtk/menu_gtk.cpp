@@ -2,9 +2,9 @@
 
 #include <string_view>
 
+#include "core/glib_ptr.h"
 #include "shell/common/accelerator.h"
 #include "shell/gtk/accelerator_gtk.h"
-#include "shell/gtk/facilities/image_resource.h"
 #include "shell/gtk/menu_roles_gtk.h"
 
 namespace ondrel::shell::gtk {
@@ -32,6 +32,14 @@ std::string action_name(std::string_view prefix, std::string_view id) {
     }
   }
   return name;
+}
+
+// A new pixbuf of the icon's pixels (the caller owns the reference).
+GdkPixbuf* pixbuf_of(const MenuIcon& icon) {
+  const auto& rgba = icon.rgba();
+  core::BytesPtr bytes(g_bytes_new(rgba.data(), rgba.size()));
+  return gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width(),
+                                   icon.height(), icon.width() * 4);
 }
 
 // GMenu labels are read with "_" as the mnemonic marker; doubling it shows
@@ -115,8 +123,8 @@ class MenuBuilder {
     std::string name = action_name(targets_->prefix, command.id);
     auto item = make_item(name, command.label, command.shortcut);
     if (!item.ok()) return item;
-    if (auto image = std::dynamic_pointer_cast<const ImageResource>(command.icon)) {
-      GObjectPtr<GdkPixbuf> pixbuf(image->to_pixbuf());
+    if (command.icon) {
+      GObjectPtr<GdkPixbuf> pixbuf(pixbuf_of(*command.icon));
       if (pixbuf) g_menu_item_set_icon(item.value().get(), G_ICON(pixbuf.get()));
     }
     auto handler = [targets = targets_, id = command.id](GSimpleAction* action) {

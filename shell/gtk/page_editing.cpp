@@ -1,8 +1,10 @@
 #include "shell/gtk/page_editing.h"
 
 #include <memory>
+#include <string>
 
 #include "core/glib_ptr.h"
+#include "shell/common/accelerator.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/key_order.h"
 
@@ -14,43 +16,19 @@ struct Shortcut {
   GdkModifierType modifiers;
 };
 
+// The key press of the role's shortcut in the role table, as a keyboard
+// reports it: with Shift, the shifted symbol (Ctrl+Shift+Z arrives as Z).
 Shortcut shortcut_of(MenuRole role) {
-  switch (role) {
-    case MenuRole::kUndo:
-      return {GDK_KEY_z, GDK_CONTROL_MASK};
-    case MenuRole::kRedo:
-      // As a keyboard reports Ctrl+Shift+Z: the shifted symbol.
-      return {GDK_KEY_Z, GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK)};
-    case MenuRole::kCut:
-      return {GDK_KEY_x, GDK_CONTROL_MASK};
-    case MenuRole::kCopy:
-      return {GDK_KEY_c, GDK_CONTROL_MASK};
-    case MenuRole::kPaste:
-      return {GDK_KEY_v, GDK_CONTROL_MASK};
-    case MenuRole::kSelectAll:
-      return {GDK_KEY_a, GDK_CONTROL_MASK};
-    default:
-      return {GDK_KEY_VoidSymbol, GdkModifierType(0)};
-  }
-}
-
-const char* engine_command(MenuRole role) {
-  switch (role) {
-    case MenuRole::kUndo:
-      return WEBKIT_EDITING_COMMAND_UNDO;
-    case MenuRole::kRedo:
-      return WEBKIT_EDITING_COMMAND_REDO;
-    case MenuRole::kCut:
-      return WEBKIT_EDITING_COMMAND_CUT;
-    case MenuRole::kCopy:
-      return WEBKIT_EDITING_COMMAND_COPY;
-    case MenuRole::kPaste:
-      return WEBKIT_EDITING_COMMAND_PASTE;
-    case MenuRole::kSelectAll:
-      return WEBKIT_EDITING_COMMAND_SELECT_ALL;
-    default:
-      return nullptr;
-  }
+  auto accelerator = parse_accelerator(role_info(role).shortcut);
+  if (!accelerator.ok()) return {GDK_KEY_VoidSymbol, GdkModifierType(0)};
+  const Accelerator& a = accelerator.value();
+  guint keyval = gdk_unicode_to_keyval(static_cast<guint32>(a.key));
+  if (a.shift) keyval = gdk_keyval_to_upper(keyval);
+  int modifiers = 0;
+  if (a.primary) modifiers |= GDK_CONTROL_MASK;
+  if (a.shift) modifiers |= GDK_SHIFT_MASK;
+  if (a.alt) modifiers |= GDK_MOD1_MASK;
+  return {keyval, GdkModifierType(modifiers)};
 }
 
 // The engine keeps one undo history for the whole page, and its Undo acts on
@@ -64,7 +42,8 @@ bool editable_has_focus(WebKitWebView* view) {
 void run_engine_command(WebKitWebView* view, MenuRole role) {
   bool history = role == MenuRole::kUndo || role == MenuRole::kRedo;
   if (history && !editable_has_focus(view)) return;
-  webkit_web_view_execute_editing_command(view, engine_command(role));
+  const std::string command(role_info(role).editing_command);
+  webkit_web_view_execute_editing_command(view, command.c_str());
 }
 
 EventPtr key_event(GdkEventType type, GdkWindow* window, Shortcut shortcut) {

@@ -42,7 +42,7 @@ class Facilities : public ::testing::Test {
       ASSERT_EQ(::mkdir((tmp / dir).c_str(), 0700), 0);
     config.product_name = "Ondrel";
     config.identifier = "app.example.Id";
-    config.package = {"Ondrel", {0, 1, 0}, "Ondrel", "Ondrel desktop"};
+    config.package = {"Ondrel", {0, 1, 0}};
     config.directories = dirs;
     config.permissions = config::make_permission_set(dirs);
     dispatcher = std::make_unique<FacilityDispatcher>(app, config);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/diagnostic.h"
 #include "shell/gtk/gobject_ptr.h"
 
 namespace ondrel::shell::gtk {
@@ -81,7 +82,11 @@ Status GtkMenuPresenter::popup(std::shared_ptr<MenuNode> root, const std::string
 }
 
 void GtkMenuPresenter::changed() {
-  if (installed_) (void)install(installed_);
+  if (installed_) {
+    // The bar the page installed stays shown as it was.
+    auto shown = install(installed_);
+    if (!shown.ok()) core::write_diagnostic("page menu bar not updated", shown.message());
+  }
   auto listeners = change_listeners_;
   for (auto& listener : listeners) listener();
 }
