@@ -3,8 +3,9 @@
 #include <string_view>
 
 #include "shell/common/accelerator.h"
+#include "shell/facilities/image_resource.h"
 #include "shell/gtk/accelerator_gtk.h"
-#include "shell/gtk/facilities/image_resource.h"
+#include "shell/gtk/image_pixbuf.h"
 #include "shell/gtk/menu_roles_gtk.h"
 
 namespace ondrel::shell::gtk {
@@ -116,7 +117,7 @@ class MenuBuilder {
     auto item = make_item(name, command.label, command.shortcut);
     if (!item.ok()) return item;
     if (auto image = std::dynamic_pointer_cast<const ImageResource>(command.icon)) {
-      GObjectPtr<GdkPixbuf> pixbuf(image->to_pixbuf());
+      GObjectPtr<GdkPixbuf> pixbuf(pixbuf_of(*image));
       if (pixbuf) g_menu_item_set_icon(item.value().get(), G_ICON(pixbuf.get()));
     }
     auto handler = [targets = targets_, id = command.id](GSimpleAction* action) {
