@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ struct DialogAnswer {
   Kind kind = Kind::kCancelled;
   std::string value;  // the path (OS bytes), the URI, or the failure's message
 };
+
+// The local path the user chose: a path as it is, a file URI without a host
+// (or "localhost") as its path; nullopt for a cancel, a failure and any other
+// URI (another machine's file, a virtual file system's place).
+std::optional<std::string> chosen_local_path(const DialogAnswer& answer);
 
 // Native file dialogs. The calls block until the user answers and must be
 // made from a worker thread: the dialog itself runs on the main thread.

@@ -1,11 +1,10 @@
 #pragma once
 
 // The words the user reads in the back end's own windows: file dialogs,
-// message boxes, download notices, the dialogs that stand in for the
-// engine's own (a page that wants to keep the user, a page that does not
-// answer, the page's alert, confirm and prompt, a site's sign-in, camera and
-// microphone) and the web view's accessible name. Korean whatever the
-// desktop's language, like the menu bar; one table per kind.
+// message boxes, download notices, the context menu's browser items, the dialogs that stand in for
+// the engine's own (a page that wants to keep the user, a page that does not answer, the page's
+// alert, confirm and prompt, a site's sign-in, camera and microphone) and the web view's accessible
+// name. Korean whatever the desktop's language, like the menu bar; one table per kind.
 namespace ondrel::shell::texts {
 
 // The file dialogs. The titles are how a person (or a test driving the
@@ -39,6 +38,17 @@ struct DownloadTexts {
 };
 inline constexpr DownloadTexts kDownload{"다운로드", "파일을 저장할 수 없습니다: ",
                                          "경로를 확인할 수 없습니다: URL is not a valid path"};
+
+// The context menu's items that open an address in the default browser.
+struct OpenInBrowserTexts {
+  const char* link;
+  const char* image;
+  const char* video;
+  const char* audio;
+};
+inline constexpr OpenInBrowserTexts kOpenInBrowser{
+    "브라우저에서 링크 열기", "브라우저에서 이미지 열기", "브라우저에서 동영상 열기",
+    "브라우저에서 오디오 열기"};
 
 // What a screen reader announces for the web view.
 inline constexpr const char* kWebViewName = "Ondrel 작업 영역";

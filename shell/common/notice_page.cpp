@@ -103,4 +103,16 @@ void CrashNoticePacing::notice_shown(Clock::time_point now) { last_notice_ = now
 
 void CrashNoticePacing::page_shown() { crashes_ = 0; }
 
+void NoticeState::document_committed() {
+  notice_shown_ = notice_pending_;
+  notice_pending_ = false;
+  process_ended_ = false;
+  if (!notice_shown_) ++pages_;
+}
+
+void NoticeState::process_ended() {
+  process_ended_ = true;
+  notice_pending_ = false;
+}
+
 }  // namespace ondrel::shell

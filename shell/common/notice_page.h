@@ -57,4 +57,30 @@ class CrashNoticePacing {
   Clock::time_point last_notice_{};
 };
 
+// What a view shows, as notices and the end of its page process leave it.
+// A back end keeps one per view from its first notice or ended process and
+// reports what happens to the view.
+class NoticeState {
+ public:
+  // A notice was asked for; it shows with the next document.
+  void notice_asked() { notice_pending_ = true; }
+  // The view committed a new document: the notice asked for, or a page.
+  void document_committed();
+  // The page process ended: no page is live until the next document.
+  void process_ended();
+
+  // Whether the view shows a live page of its own.
+  bool shows_live_page() const { return !notice_shown_ && !process_ended_; }
+  // Whether a notice was asked for and has not yet been shown.
+  bool notice_pending() const { return notice_pending_; }
+  // How many documents other than notices were committed.
+  std::uint64_t pages_shown() const { return pages_; }
+
+ private:
+  bool notice_pending_ = false;  // asked for, not yet committed
+  bool notice_shown_ = false;    // the committed document is a notice
+  bool process_ended_ = false;   // no page process since the last document
+  std::uint64_t pages_ = 0;
+};
+
 }  // namespace ondrel::shell

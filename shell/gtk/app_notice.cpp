@@ -11,21 +11,11 @@ namespace {
 constexpr char kNoticeKey[] = "ondrel-app-notice";
 constexpr char kNoticePage[] = "/notice.html";
 
-// What a view shows, kept on the view from its first notice or ended process.
-struct NoticeState {
-  bool notice_pending = false;  // asked for, not yet committed
-  bool notice_shown = false;    // the committed document is a notice
-  bool process_ended = false;   // no page process since the last document
-  std::uint64_t pages = 0;      // documents committed that were not notices
-};
-
+// What a view shows (NoticeState) is kept on the view from its first notice
+// or ended process.
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   if (event != WEBKIT_LOAD_COMMITTED) return;
-  auto& state = *static_cast<NoticeState*>(data);
-  state.notice_shown = state.notice_pending;
-  state.notice_pending = false;
-  state.process_ended = false;
-  if (!state.notice_shown) ++state.pages;
+  static_cast<NoticeState*>(data)->document_committed();
 }
 
 NoticeState* find_state(WebKitWebView* view) {
@@ -50,7 +40,7 @@ void show_app_notice(WebKitWebView* view, const PackedAssets& assets, NoticeKind
     return;
   }
   const std::string page = render_notice_page(*page_template, kind, address);
-  state_of(view).notice_pending = true;
+  state_of(view).notice_asked();
   // No base address: the notice's origin is opaque, so it matches no origin
   // the bridge admits and cannot load anything from the failed site.
   webkit_web_view_load_alternate_html(view, page.c_str(), address.c_str(), nullptr);
@@ -58,23 +48,19 @@ void show_app_notice(WebKitWebView* view, const PackedAssets& assets, NoticeKind
 
 bool shows_live_page(WebKitWebView* view) {
   const auto* state = find_state(view);
-  return !state || (!state->notice_shown && !state->process_ended);
+  return !state || state->shows_live_page();
 }
 
 bool notice_pending(WebKitWebView* view) {
   const auto* state = find_state(view);
-  return state && state->notice_pending;
+  return state && state->notice_pending();
 }
 
 std::uint64_t pages_shown(WebKitWebView* view) {
   const auto* state = find_state(view);
-  return state ? state->pages : 0;
+  return state ? state->pages_shown() : 0;
 }
 
-void note_page_process_ended(WebKitWebView* view) {
-  auto& state = state_of(view);
-  state.process_ended = true;
-  state.notice_pending = false;
-}
+void note_page_process_ended(WebKitWebView* view) { state_of(view).process_ended(); }
 
 }  // namespace ondrel::shell::gtk

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string_view>
 
+#include "shell/common/dialog_texts.h"
 #include "shell/gtk/gobject_ptr.h"
 
 namespace ondrel::shell::gtk {
@@ -15,10 +16,10 @@ struct Item {
   const char* label;
 };
 constexpr Item kItems[] = {
-    {WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW, "브라우저에서 링크 열기"},
-    {WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW, "브라우저에서 이미지 열기"},
-    {WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW, "브라우저에서 동영상 열기"},
-    {WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW, "브라우저에서 오디오 열기"},
+    {WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW, texts::kOpenInBrowser.link},
+    {WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW, texts::kOpenInBrowser.image},
+    {WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW, texts::kOpenInBrowser.video},
+    {WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW, texts::kOpenInBrowser.audio},
 };
 
 const Item* item_for(WebKitContextMenuAction action) {

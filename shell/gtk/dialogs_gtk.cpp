@@ -7,7 +7,7 @@
 
 #include "core/glib_ptr.h"
 #include "shell/common/dialog_texts.h"
-#include "shell/gtk/file_filter_pattern.h"
+#include "shell/common/file_filter_pattern.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/main_thread.h"
 #include "shell/gtk/portal_check.h"

@@ -117,7 +117,7 @@ void GtkShell::on_activate(GApplication*, gpointer data) {
   if (auto unconfined = self->sandbox_check_.enable(self->context_.get()))
     core::write_diagnostic(*unconfined);
   register_local_scheme(self->context_.get(), "ondrel", self->config_.packed_assets);
-  handle_downloads(self->context_.get(), {self->tasks_, *self->dialogs_, self->downloads_});
+  handle_downloads(self->context_.get(), self->tasks_, *self->dialogs_, self->downloads_);
   if (self->builder_.setup) {
     Status status = self->builder_.setup(*self);
     if (!status.ok()) {

@@ -5,6 +5,7 @@
 #include "core/glib_ptr.h"
 #include "shell/common/accelerator.h"
 #include "shell/gtk/accelerator_gtk.h"
+#include "shell/gtk/image_pixbuf.h"
 #include "shell/gtk/menu_roles_gtk.h"
 
 namespace ondrel::shell::gtk {
@@ -32,14 +33,6 @@ std::string action_name(std::string_view prefix, std::string_view id) {
     }
   }
   return name;
-}
-
-// A new pixbuf of the icon's pixels (the caller owns the reference).
-GdkPixbuf* pixbuf_of(const MenuIcon& icon) {
-  const auto& rgba = icon.rgba();
-  core::BytesPtr bytes(g_bytes_new(rgba.data(), rgba.size()));
-  return gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width(),
-                                   icon.height(), icon.width() * 4);
 }
 
 // GMenu labels are read with "_" as the mnemonic marker; doubling it shows

@@ -77,5 +77,33 @@ TEST(CrashNoticePacingTest, NoticesAtOnceUnlessCrashesFollowEachOtherWithoutAPag
   EXPECT_EQ(pacing.delay_for_crash(t0 + 2h), 0s);
 }
 
+TEST(NoticeStateTest, FollowsNoticesPagesAndEndedProcesses) {
+  NoticeState state;
+  EXPECT_TRUE(state.shows_live_page());
+  state.document_committed();  // a page
+  EXPECT_EQ(state.pages_shown(), 1u);
+
+  state.notice_asked();
+  EXPECT_TRUE(state.notice_pending());
+  EXPECT_TRUE(state.shows_live_page());  // until the notice's document commits
+  state.document_committed();
+  EXPECT_FALSE(state.notice_pending());
+  EXPECT_FALSE(state.shows_live_page());
+  EXPECT_EQ(state.pages_shown(), 1u);  // a notice is no page
+
+  state.document_committed();  // the page again, reloaded
+  EXPECT_TRUE(state.shows_live_page());
+  EXPECT_EQ(state.pages_shown(), 2u);
+
+  // A process that ends drops a notice still asked for.
+  state.notice_asked();
+  state.process_ended();
+  EXPECT_FALSE(state.notice_pending());
+  EXPECT_FALSE(state.shows_live_page());
+  state.document_committed();
+  EXPECT_TRUE(state.shows_live_page());
+  EXPECT_EQ(state.pages_shown(), 3u);
+}
+
 }  // namespace
 }  // namespace ondrel::shell

@@ -1,8 +1,10 @@
 #include "shell/gtk/facilities/gtk_facilities.h"
 
 #include "shell/facilities/facility_args.h"
+#include "shell/facilities/operations.h"
 #include "shell/facilities/page_menus.h"
 #include "shell/gtk/facilities/menu_presenter.h"
+#include "shell/gtk/image_pixbuf.h"
 
 namespace ondrel::shell::gtk {
 
@@ -13,12 +15,12 @@ std::unique_ptr<FacilityDispatcher> make_gtk_facilities(App& app, const Config& 
   add_common_operations(*dispatcher);
   add_window_operations(*dispatcher, windows);
   add_webview_operations(*dispatcher, windows);
-  add_message_dialog_operation(*dispatcher, windows);
+  add_message_dialog_operation(*dispatcher, message_box_shower(windows));
   add_reveal_operation(*dispatcher);
-  add_image_operations(*dispatcher);
+  add_image_operations(*dispatcher, decode_image);
   auto menus = std::make_shared<GtkMenuPresenter>(menu_actions, app, windows);
   add_menu_operations(*dispatcher, menus);
-  add_tray_operations(*dispatcher, menus);
+  add_tray_operations(*dispatcher, indicator_tray_icons(menus));
   return dispatcher;
 }
 

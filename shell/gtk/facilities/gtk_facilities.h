@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "shell/facilities/dispatcher.h"
+#include "shell/facilities/operations.h"
+#include "shell/facilities/tray_icon.h"
 #include "shell/gtk/web_window.h"
 
 namespace ondrel::shell::gtk {
@@ -23,7 +25,8 @@ struct WindowLookup {
 
 // The facility dispatcher with every operation of this back end: the common
 // ones and those that need GTK (windows, web views, message dialogs,
-// revealing files, images, menus and tray icons).
+// revealing files, menus and tray icons) and the back end's
+// parts of images and tray icons.
 class MenuActions;
 std::unique_ptr<FacilityDispatcher> make_gtk_facilities(App& app, const Config& config,
                                                         WindowLookup windows,
@@ -31,11 +34,12 @@ std::unique_ptr<FacilityDispatcher> make_gtk_facilities(App& app, const Config& 
 
 void add_window_operations(FacilityDispatcher& d, const WindowLookup& windows);
 void add_webview_operations(FacilityDispatcher& d, const WindowLookup& windows);
-void add_message_dialog_operation(FacilityDispatcher& d, const WindowLookup& windows);
+// dialog:message's boxes, over the windows of `windows`.
+MessageBoxShower message_box_shower(const WindowLookup& windows);
 void add_reveal_operation(FacilityDispatcher& d);
-void add_image_operations(FacilityDispatcher& d);
 class GtkMenuPresenter;
-void add_tray_operations(FacilityDispatcher& d, std::shared_ptr<GtkMenuPresenter> menus);
+// Tray icons as libayatana-appindicator shows them, their menus from `menus`.
+TrayIconMaker indicator_tray_icons(std::shared_ptr<GtkMenuPresenter> menus);
 
 // The window an operation acts on: its "label" argument, else the caller's.
 Result<std::shared_ptr<WebWindow>> target_window(const WindowLookup& windows,

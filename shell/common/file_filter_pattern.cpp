@@ -1,6 +1,6 @@
-#include "shell/gtk/file_filter_pattern.h"
+#include "shell/common/file_filter_pattern.h"
 
-namespace ondrel::shell::gtk {
+namespace ondrel::shell {
 
 std::string extension_glob(std::string_view extension) {
   if (!extension.empty() && extension.front() == '.') extension.remove_prefix(1);
@@ -22,4 +22,4 @@ std::string extension_glob(std::string_view extension) {
   return glob;
 }
 
-}  // namespace ondrel::shell::gtk
+}  // namespace ondrel::shell

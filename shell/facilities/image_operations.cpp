@@ -1,37 +1,18 @@
 // image:* — images the page hands to the shell (for tray and menu icons),
-// decoded with GdkPixbuf and held as resources.
-#include <gdk-pixbuf/gdk-pixbuf.h>
-
+// decoded by the back end and held as resources.
 #include <fstream>
 
 #include "core/base64.h"
-#include "core/glib_ptr.h"
 #include "core/read_limit.h"
 #include "shell/facilities/facility_args.h"
+#include "shell/facilities/image_resource.h"
 #include "shell/facilities/operations.h"
 #include "shell/facilities/permission_check.h"
-#include "shell/gtk/facilities/gtk_facilities.h"
-#include "shell/gtk/facilities/image_resource.h"
-#include "shell/gtk/gobject_ptr.h"
 
-namespace ondrel::shell::gtk {
+namespace ondrel::shell {
 namespace {
 
 constexpr std::size_t kMaxPixels = 16384u * 16384u;
-
-std::vector<std::uint8_t> rgba_of(GdkPixbuf* pixbuf) {
-  GObjectPtr<GdkPixbuf> with_alpha(gdk_pixbuf_add_alpha(pixbuf, FALSE, 0, 0, 0));
-  const int width = gdk_pixbuf_get_width(with_alpha.get());
-  const int height = gdk_pixbuf_get_height(with_alpha.get());
-  const int stride = gdk_pixbuf_get_rowstride(with_alpha.get());
-  const guint8* pixels = gdk_pixbuf_read_pixels(with_alpha.get());
-  std::vector<std::uint8_t> rgba;
-  rgba.reserve(static_cast<std::size_t>(width) * height * 4);
-  for (int y = 0; y < height; ++y)
-    rgba.insert(rgba.end(), pixels + static_cast<std::ptrdiff_t>(y) * stride,
-                pixels + static_cast<std::ptrdiff_t>(y) * stride + width * 4);
-  return rgba;
-}
 
 void answer_rid(FacilityContext& c, CommandCall& call,
                 Result<std::shared_ptr<ImageResource>> image) {
@@ -46,34 +27,13 @@ Result<std::vector<std::uint8_t>> base64_argument(FacilityArgs& args, std::strin
   auto text = args.string(key);
   if (!text.ok()) return R::failure(text.message());
   auto bytes = core::base64_decode(text.value());
-  if (!bytes.ok())
-    return R::failure("invalid args `" + std::string(key) + "` for command `" + args.operation() +
-                      "`: " + bytes.message());
+  if (!bytes.ok()) return R::failure(args.invalid(key, bytes.message()));
   return bytes;
 }
 
 }  // namespace
 
-GdkPixbuf* ImageResource::to_pixbuf() const {
-  core::BytesPtr bytes(g_bytes_new(rgba_.data(), rgba_.size()));
-  return gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8, width_, height_,
-                                   width_ * 4);
-}
-
-Result<std::shared_ptr<ImageResource>> decode_image(const std::uint8_t* data, std::size_t size) {
-  using R = Result<std::shared_ptr<ImageResource>>;
-  GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
-  core::ErrorSlot error;
-  if (!gdk_pixbuf_loader_write(loader.get(), data, size, error.out()) ||
-      !gdk_pixbuf_loader_close(loader.get(), error.out()))
-    return R::failure(std::string("cannot read the image: ") + error.get()->message);
-  GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
-  if (!pixbuf) return R::failure("cannot read the image");
-  return R(std::make_shared<ImageResource>(gdk_pixbuf_get_width(pixbuf),
-                                           gdk_pixbuf_get_height(pixbuf), rgba_of(pixbuf)));
-}
-
-void add_image_operations(FacilityDispatcher& d) {
+void add_image_operations(FacilityDispatcher& d, ImageDecoder decode) {
   d.add("image:new", [](FacilityContext& c, CommandCall& call) {
     FacilityArgs args(call.name, call.args);
     auto width = args.id("width");
@@ -92,14 +52,14 @@ void add_image_operations(FacilityDispatcher& d) {
         std::make_shared<ImageResource>(static_cast<int>(width.value()),
                                         static_cast<int>(height.value()), std::move(rgba.value())));
   });
-  d.add("image:from_bytes", [](FacilityContext& c, CommandCall& call) {
+  d.add("image:from_bytes", [decode](FacilityContext& c, CommandCall& call) {
     FacilityArgs args(call.name, call.args);
     auto bytes = base64_argument(args, "bytes");
     if (!bytes.ok()) return call.reply.reject(bytes.message());
-    answer_rid(c, call, decode_image(bytes.value().data(), bytes.value().size()));
+    answer_rid(c, call, decode(bytes.value().data(), bytes.value().size()));
   });
   // Reading a file is reading a file: the file-system scope applies.
-  d.add("image:from_path", [](FacilityContext& c, CommandCall& call) {
+  d.add("image:from_path", [decode](FacilityContext& c, CommandCall& call) {
     auto path = FacilityArgs(call.name, call.args).string("path");
     if (!path.ok()) return call.reply.reject(path.message());
     auto allowed = allowed_path(c.config.permissions, call.name, path.value());
@@ -122,7 +82,7 @@ void add_image_operations(FacilityDispatcher& d) {
       bytes.insert(bytes.end(), chunk, chunk + in.gcount());
       if (bytes.size() > core::kReadLimit) return call.reply.reject(too_large);
     }
-    answer_rid(c, call, decode_image(bytes.data(), bytes.size()));
+    answer_rid(c, call, decode(bytes.data(), bytes.size()));
   });
   d.add("image:rgba", [](FacilityContext& c, CommandCall& call) {
     auto rid = FacilityArgs(call.name, call.args).id("rid");
@@ -140,4 +100,4 @@ void add_image_operations(FacilityDispatcher& d) {
   });
 }
 
-}  // namespace ondrel::shell::gtk
+}  // namespace ondrel::shell

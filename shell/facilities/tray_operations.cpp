@@ -1,102 +1,17 @@
-// tray:* — tray icons through libayatana-appindicator (StatusNotifierItem).
-// An indicator shows its icon from a file, so each image the page sets is
-// written as a PNG into the tray's directory for temporary files.
-#include <glib/gstdio.h>
-#include <libayatana-appindicator/app-indicator.h>
+// tray:* — tray icons: the page's arguments, and the icons by the page's ids.
+// The back end shows each icon (TrayIcon).
+#include <glib.h>
 
 #include <map>
 
-#include "core/glib_ptr.h"
 #include "core/json_writer.h"
 #include "shell/facilities/facility_args.h"
 #include "shell/facilities/operations.h"
 #include "shell/facilities/permission_check.h"
-#include "shell/gtk/facilities/gtk_facilities.h"
-#include "shell/gtk/facilities/image_resource.h"
-#include "shell/gtk/facilities/menu_presenter.h"
-#include "shell/gtk/gobject_ptr.h"
+#include "shell/facilities/tray_icon.h"
 
-namespace ondrel::shell::gtk {
+namespace ondrel::shell {
 namespace {
-
-class TrayIcon : public Resource {
- public:
-  TrayIcon(std::string id, std::string icon_name, std::string temp_dir,
-           std::shared_ptr<GtkMenuPresenter> menus)
-      : id_(std::move(id)), temp_dir_(std::move(temp_dir)), menus_(std::move(menus)) {
-    indicator_ = GObjectPtr<AppIndicator>(app_indicator_new(
-        id_.c_str(), icon_name.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS));
-    set_menu(nullptr);  // an indicator without a menu is not shown at all
-    app_indicator_set_status(indicator_.get(), APP_INDICATOR_STATUS_ACTIVE);
-  }
-  ~TrayIcon() override {
-    app_indicator_set_status(indicator_.get(), APP_INDICATOR_STATUS_PASSIVE);
-    menus_->remove_group(menu_group());
-    if (!icon_file_.empty()) g_unlink(icon_file_.c_str());
-  }
-
-  const std::string& id() const { return id_; }
-
-  Status set_icon(const std::shared_ptr<ImageResource>& image) {
-    if (!image) {
-      app_indicator_set_icon_full(indicator_.get(), "", title_.c_str());
-      return Status::success();
-    }
-    if (g_mkdir_with_parents(temp_dir_.c_str(), 0700) != 0)
-      return Status::failure("cannot create the tray's directory \"" + temp_dir_ + "\"");
-    // A new name for each image: hosts cache icons by name.
-    std::string file = temp_dir_ + "/tray-" + std::to_string(++icons_) + "-" + id_hash() + ".png";
-    GObjectPtr<GdkPixbuf> pixbuf(image->to_pixbuf());
-    core::ErrorSlot error;
-    if (!pixbuf || !gdk_pixbuf_save(pixbuf.get(), file.c_str(), "png", error.out(), nullptr))
-      return Status::failure(std::string("cannot write the tray icon: ") +
-                             (error ? error.get()->message : "no image"));
-    app_indicator_set_icon_full(indicator_.get(), file.c_str(), title_.c_str());
-    if (!icon_file_.empty()) g_unlink(icon_file_.c_str());
-    icon_file_ = file;
-    return Status::success();
-  }
-
-  void set_menu(std::shared_ptr<MenuNode> menu) {
-    menu_ = std::move(menu);
-    rebuild_menu();
-  }
-
-  void rebuild_menu() {
-    if (!menu_) menus_->remove_group(menu_group());
-    GtkWidget* gtk_menu = menu_ ? menus_->build_gtk_menu(*menu_, menu_group()) : gtk_menu_new();
-    gtk_widget_show_all(gtk_menu);
-    app_indicator_set_menu(indicator_.get(), GTK_MENU(gtk_menu));  // takes the floating ref
-  }
-
-  void set_title(const std::string& title) {
-    title_ = title;
-    app_indicator_set_title(indicator_.get(), title.c_str());
-  }
-  void set_label(const std::string& label) {
-    app_indicator_set_label(indicator_.get(), label.c_str(), label.c_str());
-  }
-  void set_visible(bool visible) {
-    app_indicator_set_status(indicator_.get(),
-                             visible ? APP_INDICATOR_STATUS_ACTIVE : APP_INDICATOR_STATUS_PASSIVE);
-  }
-  void set_temp_dir(std::string dir) { temp_dir_ = std::move(dir); }
-
- private:
-  std::string menu_group() const { return "tray:" + id_; }
-  std::string id_hash() const {
-    core::CharPtr hash(g_compute_checksum_for_string(G_CHECKSUM_SHA1, id_.c_str(), -1));
-    return std::string(hash.get()).substr(0, 12);
-  }
-
-  std::string id_;
-  std::string temp_dir_;
-  std::shared_ptr<GtkMenuPresenter> menus_;
-  GObjectPtr<AppIndicator> indicator_;
-  std::shared_ptr<MenuNode> menu_;
-  std::string title_, icon_file_;
-  unsigned icons_ = 0;
-};
 
 // Tray icons by their id.
 struct Trays {
@@ -167,7 +82,7 @@ void add_tray_setters(FacilityDispatcher& d) {
                      [](FacilityContext& c, CommandCall& call, FacilityArgs& args, TrayIcon& tray) {
                        auto as_template = args.optional_bool("asTemplate");
                        if (!as_template.ok()) return Status::failure(as_template.message());
-                       if (as_template.value().value_or(false))
+                       if (as_template.value().value_or(false) && !tray.takes_template_images())
                          return Status::failure(call.name +
                                                 " with a template image is not supported on "
                                                 "this platform");
@@ -182,30 +97,25 @@ void add_tray_setters(FacilityDispatcher& d) {
                        tray.set_menu(menu.value());
                        return Status::success();
                      });
-  // Indicators show a title as a label beside the icon.
   add_tray_operation(d, "tray:set_title",
                      [](FacilityContext&, CommandCall&, FacilityArgs& args, TrayIcon& tray) {
                        auto title = args.optional_string("title");
                        if (!title.ok()) return Status::failure(title.message());
-                       tray.set_label(title.value().value_or(""));
+                       tray.set_title(title.value().value_or(""));
                        return Status::success();
                      });
-  // Indicators have no tooltip of their own; their title is what hosts show
-  // on hovering and read out.
   add_tray_operation(d, "tray:set_tooltip",
                      [](FacilityContext&, CommandCall&, FacilityArgs& args, TrayIcon& tray) {
                        auto tooltip = args.optional_string("tooltip");
                        if (!tooltip.ok()) return Status::failure(tooltip.message());
-                       tray.set_title(tooltip.value().value_or(""));
+                       tray.set_tooltip(tooltip.value().value_or(""));
                        return Status::success();
                      });
   add_tray_operation(d, "tray:set_visible",
-                     [](FacilityContext&, CommandCall& call, FacilityArgs& args, TrayIcon& tray) {
-                       auto visible = args.optional_bool("visible");
-                       if (!visible.ok() || !visible.value())
-                         return Status::failure("invalid args `visible` for command `" + call.name +
-                                                "`: expected a boolean");
-                       tray.set_visible(*visible.value());
+                     [](FacilityContext&, CommandCall&, FacilityArgs& args, TrayIcon& tray) {
+                       auto visible = args.boolean("visible");
+                       if (!visible.ok()) return Status::failure(visible.message());
+                       tray.set_visible(visible.value());
                        return Status::success();
                      });
   add_tray_operation(d, "tray:set_temp_dir_path",
@@ -215,29 +125,26 @@ void add_tray_setters(FacilityDispatcher& d) {
                        tray.set_temp_dir(dir.value());
                        return Status::success();
                      });
-  // An indicator's menu always opens on a click: only "true" is possible.
+  // Where the menu opens on every click, only "true" is possible.
   add_tray_operation(
       d, "tray:set_show_menu_on_left_click",
-      [](FacilityContext&, CommandCall& call, FacilityArgs& args, TrayIcon&) {
+      [](FacilityContext&, CommandCall& call, FacilityArgs& args, TrayIcon& tray) {
         auto show = args.optional_bool("onLeft");
         if (!show.ok()) return Status::failure(show.message());
-        if (show.value().value_or(true)) return Status::success();
+        if (show.value().value_or(true) || tray.may_keep_menu_from_left_click())
+          return Status::success();
         return Status::failure(call.name + " false is not supported on this platform");
       });
-  // macOS template images.
+  // Template images (macOS) are set with tray:set_icon_with_as_template.
   d.add("tray:set_icon_as_template",
         [](FacilityContext&, CommandCall& call) { reject_unsupported(call); });
 }
 
 }  // namespace
 
-void add_tray_operations(FacilityDispatcher& d, std::shared_ptr<GtkMenuPresenter> menus) {
+void add_tray_operations(FacilityDispatcher& d, TrayIconMaker make_icon) {
   auto trays = std::make_shared<Trays>();
-  menus->add_change_listener([trays] {
-    for (auto& [id, weak] : trays->by_id)
-      if (auto tray = weak.lock()) tray->rebuild_menu();
-  });
-  d.add("tray:new", [trays, menus](FacilityContext& c, CommandCall& call) {
+  d.add("tray:new", [trays, make_icon](FacilityContext& c, CommandCall& call) {
     FacilityArgs args(call.name, call.args);
     auto id = args.optional_string("id");
     if (!id.ok()) return call.reply.reject(id.message());
@@ -255,15 +162,14 @@ void add_tray_operations(FacilityDispatcher& d, std::shared_ptr<GtkMenuPresenter
     if (auto existing = trays->by_id.find(name);
         existing != trays->by_id.end() && !existing->second.expired())
       return call.reply.reject("a tray icon with id \"" + name + "\" already exists");
-    auto tray = std::make_shared<TrayIcon>(c.config.identifier + "-" + name, c.config.identifier,
-                                           dir.value(), menus);
+    auto tray = make_icon(c.config.identifier + "-" + name, c.config.identifier, dir.value());
     if (icon.value()) {
       Status shown = tray->set_icon(icon.value());
       if (!shown.ok()) return call.reply.reject(shown.message());
     }
     if (menu.value()) tray->set_menu(menu.value());
-    if (tooltip.value()) tray->set_title(*tooltip.value());
-    if (title.value()) tray->set_label(*title.value());
+    if (tooltip.value()) tray->set_tooltip(*tooltip.value());
+    if (title.value()) tray->set_title(*title.value());
     auto rid = c.resources.add(tray, call.window_label);
     if (!rid.ok()) return call.reply.reject(rid.message());
     trays->by_id[name] = tray;
@@ -291,4 +197,4 @@ void add_tray_operations(FacilityDispatcher& d, std::shared_ptr<GtkMenuPresenter
   add_tray_setters(d);
 }
 
-}  // namespace ondrel::shell::gtk
+}  // namespace ondrel::shell
