@@ -131,6 +131,19 @@ text = null;
 return [joined, cut, probe];
 """
 
+# The page's own part of a 200 MB call, before anything reaches the bridge: the page
+# helper's JSON text of the arguments, and the forwarder's first look at the request
+# (the helper's header + text is a rope, which the first search through it flattens).
+PAGE_SIDE = """
+const t0 = performance.now();
+const text = JSON.stringify({base64Data: window.__big, suggestedName: 5});
+const t1 = performance.now();
+const request = '[1,"save_local_file","json"]\\n' + text;
+const end = request.indexOf('\\n');
+const t2 = performance.now();
+return [t1 - t0, t2 - t1, end];
+"""
+
 READ_CALL = "window.__ONDREL__.invoke('read_local_file', {path: %s}).then((f) => f.size)"
 BIG_SAVE_CALL = ("window.__ONDREL__.invoke('save_local_file', "
                  "{base64Data: window.__big, suggestedName: 5})")
@@ -208,6 +221,7 @@ def measure_waits(s, source, figures):
     read = measure_wait(s, READ_CALL % json.dumps(str(source)))
     assert read["outcome"] == "ok", read
     s.eval_js("window.__big = 'QUJD'.repeat(50 * 1000 * 1000); return null;", timeout=60)
+    stringify, flatten, _ = s.eval_js(PAGE_SIDE, timeout=120)
     save = measure_wait(s, BIG_SAVE_CALL)
     assert save["outcome"] == BIG_SAVE_ERROR, save
     joined, cut, _ = s.eval_js(JOIN, timeout=60)
@@ -217,12 +231,15 @@ def measure_waits(s, source, figures):
         figures[name + " call"].append(got["took"])
         figures[name + " invoke"].append(got["returned"])
         figures[name + " ping"].append(got["ping"])
+    figures["stringify"].append(stringify)
+    figures["flatten"].append(flatten)
     return (f"longest wait while the read travels {read['longest']:.0f} ms "
             f"({read['at']:.0f} ms in, read {read['took']:.0f} ms, {read['calls']} calls; "
             f"window ping {read['ping']:.0f} ms of {read['pings']}; the page's join of 67 MiB in "
             f"slices {joined:.0f} ms, cut {cut:.0f} ms); "
             f"while the 200 MB call travels {save['longest']:.0f} ms ({save['at']:.0f} ms in, "
-            f"answered in {save['took']:.0f} ms, its invoke() {save['returned']:.0f} ms, "
+            f"answered in {save['took']:.0f} ms, its invoke() {save['returned']:.0f} ms (JSON text "
+            f"{stringify:.0f} ms, flattening {flatten:.0f} ms), "
             f"{save['calls']} calls; window ping {save['ping']:.0f} ms of {save['pings']})")
 
 
@@ -230,8 +247,8 @@ def one_run(run, args, figures, make_session, subject):
     with make_session() as s:
         source = s.tmp / "50MiB.bin"
         source.write_bytes(blob_bytes(SIZE))
-        waits = measure_waits(s, source, figures)
         if args.only == "wait":
+            waits = measure_waits(s, source, figures)
             print(f"run {run + 1} {subject}: {waits}; load {b.load_average():.1f}", flush=True)
             return
         s.eval_js(ROUND_TRIPS % {"calls": 50, "batch": 50})  # warm up
@@ -256,6 +273,9 @@ def one_run(run, args, figures, make_session, subject):
         for name, measure in order if run % 2 == 0 else reversed(order):
             figures[name].append(measure())
 
+        # Last, as the 200 MB call leaves the page much garbage.
+        s.eval_js("window.__benchText = null; return null;")
+        waits = measure_waits(s, source, figures)
         print(f"run {run + 1} {subject}: {waits}", flush=True)
         print(f"run {run + 1} {subject}: round trip {rt:.3f} ms/call; read {figures['read'][-1]:.0f} ms "
               f"vs fetch {figures['fetch'][-1]:.0f} ms; save {figures['save'][-1]:.0f} ms "
@@ -279,7 +299,8 @@ def main():
         subjects.append(("before", lambda: b.TimedSession(binary=before)))
     kinds = ("round trip", "read", "fetch", "read peaks", "fetch peaks", "save", "post",
              "read wait", "read wait call", "read wait invoke", "read wait ping",
-             "200 MB wait", "200 MB wait call", "200 MB wait invoke", "200 MB wait ping", "join")
+             "200 MB wait", "200 MB wait call", "200 MB wait invoke", "200 MB wait ping", "join",
+             "stringify", "flatten")
     every = {name: {k: [] for k in kinds} for name, _ in subjects}
     for run in range(args.runs):
         for name, make_session in subjects if run % 2 == 0 else list(reversed(subjects)):
@@ -297,7 +318,9 @@ def report(name, figures, args):
           f"while a 200 MB save_local_file travels: page loop {b.summary(figures['200 MB wait'], 'ms')}, "
           f"window ping {b.summary(figures['200 MB wait ping'], 'ms')} "
           f"(answered in {b.summary(figures['200 MB wait call'], 'ms')}, its invoke() "
-          f"{b.summary(figures['200 MB wait invoke'], 'ms')}) (target ≤ 100 ms)")
+          f"{b.summary(figures['200 MB wait invoke'], 'ms')}: the page's JSON text "
+          f"{b.summary(figures['stringify'], 'ms')}, flattening the request "
+          f"{b.summary(figures['flatten'], 'ms')}) (target ≤ 100 ms)")
     if args.only == "wait":
         return
     print(f"round trip take_pending_file: {b.summary(figures['round trip'], 'ms per call', 3)} (target ≤ 0.5 ms)")

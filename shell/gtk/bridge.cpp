@@ -82,7 +82,8 @@ std::optional<BridgeMessage> read_message(JSCValue* value, CallUploads::Part& pa
   auto kind = string_member(value, "kind");
   if (!kind) return std::nullopt;
   std::optional<std::string> payload;
-  if (*kind == "part" || *kind == "end") {
+  const bool in_parts = *kind == "part" || *kind == "end";
+  if (in_parts) {
     core::BytesPtr bytes = bytes_member(value, "payload");
     if (bytes) {
       payload.emplace();
@@ -101,7 +102,7 @@ std::optional<BridgeMessage> read_message(JSCValue* value, CallUploads::Part& pa
                        std::move(*origin),
                        std::move(*href),
                        string_member(value, "key").value_or(""),
-                       string_member(value, "ticket").value_or("")};
+                       in_parts ? string_member(value, "ticket").value_or("") : ""};
 }
 
 // The address of the bridge's web view, or empty when it is gone.
