@@ -2,7 +2,8 @@
 """The page command bridge in the real app: small round trips, a large read and a
 large save, each next to what the web view does on its own with the same bytes.
 
-    ONDREL_BINARY=build/app/ondrel python3 bench/bridge.py [--runs 5] [--calls 1000]
+    ONDREL_BINARY=build/app/ondrel python3 bench/bridge.py [--runs 5] [--calls 1000] \
+        [--before OLD_BINARY] [--only wait]
 
 Every run is a fresh session (Xvfb, dev-suite, the app on /dashboard). In each run:
   - round trip: `take_pending_file` called --calls times in a row, one after the other,
@@ -15,6 +16,16 @@ Every run is a fresh session (Xvfb, dev-suite, the app on /dashboard). In each r
   - large save: `save_local_file` of the same 50 MiB (67 MiB of Base64), from the Return
     that accepts the save dialog to the answer in hand, next to a fetch() POST of the
     same text to the dev-suite (/__echo) until its answer is in hand.
+  - waits: the page calls `take_pending_file` one call after the other while a large
+    call travels, and the longest round trip is the longest the window could not have
+    answered: while the same 50 MiB `read_local_file` comes into the page, and while a
+    `save_local_file` with 200 MB of Base64 goes out (its `suggestedName` is not a
+    string, so it is answered with that error once the arguments are read and parsed,
+    and no dialog opens). The page builds its 200 MB text beforehand; how long the
+    page's own invoke() took to return (the page helper's JSON text of the arguments, in
+    the page) is printed beside it, as that time no answer can come in either.
+`--before` measures an older build in the same run (the builds in turn, the order
+alternating); `--only wait` skips the round trips, the read, the save and the POST.
 The read/fetch and save/POST orders alternate between runs. Prints one line per run,
 then medians (min–max) and the ratios.
 """
@@ -25,6 +36,7 @@ import os
 import time
 
 import benchlib as b
+from window_ping import WindowPing
 from dev_suite import blob_bytes  # noqa: E402 (on the path through the harness)
 
 SIZE = 50 * 1024 * 1024
@@ -71,6 +83,79 @@ window.__benchSave = window.__ONDREL__
   .then(v => ({at: Date.now(), value: v}), e => ({at: Date.now(), error: String(e)}));
 return null;
 """
+
+
+# The longest round trip of `take_pending_file` while `CALL` (a promise) is out; the
+# loop runs 200 ms before and after it, and the call's own time and the time its
+# invoke() took to return are noted.
+WAIT = """
+const loop = async (until) => {
+  let longest = 0, at = 0, calls = 0;
+  while (!until()) {
+    const t0 = performance.now();
+    await window.__ONDREL__.invoke('take_pending_file');
+    const took = performance.now() - t0;
+    if (took > longest) [longest, at] = [took, t0];
+    calls++;
+  }
+  return [longest, at, calls];
+};
+const pause = (ms) => new Promise((done) => setTimeout(done, ms));
+let ended = null;
+const start = performance.now();
+const looping = loop(() => ended !== null && performance.now() > ended + 200);
+await pause(200);
+const t0 = performance.now();
+const call = CALL;
+const returned = performance.now() - t0;
+const outcome = await call.then((v) => 'ok', (e) => String(e));
+ended = performance.now();
+const [longest, at, calls] = await looping;
+window.__big = null;
+return {longest, at: at - t0, calls, took: ended - t0, returned, outcome};
+"""
+
+# What the forwarder does with a large answer's slices once they are in: 67 strings of
+# 1 MiB (the 67 MiB of a 50 MiB file's Base64), joined into one, and the long string
+# cut out of the joined text as the page helper does.
+JOIN = """
+const parts = [];
+for (let i = 0; i < 67; i++) parts.push(String(i % 10).repeat(1 << 20));
+const t0 = performance.now();
+let text = parts.join('');
+const joined = performance.now() - t0;
+const long = text.slice(100, text.length - 100);
+const probe = long.charCodeAt(long.length >> 1);
+const cut = performance.now() - t0 - joined;
+text = null;
+return [joined, cut, probe];
+"""
+
+# The page's own part of a 200 MB call, before anything reaches the bridge: the page
+# helper's JSON text of the arguments, and the forwarder's first look at the request
+# (the helper's header + text is a rope, which the first search through it flattens).
+PAGE_SIDE = """
+const t0 = performance.now();
+const text = JSON.stringify({base64Data: window.__big, suggestedName: 5});
+const t1 = performance.now();
+const request = '[1,"save_local_file","json"]\\n' + text;
+const end = request.indexOf('\\n');
+const t2 = performance.now();
+return [t1 - t0, t2 - t1, end];
+"""
+
+READ_CALL = "window.__ONDREL__.invoke('read_local_file', {path: %s}).then((f) => f.size)"
+BIG_SAVE_CALL = ("window.__ONDREL__.invoke('save_local_file', "
+                 "{base64Data: window.__big, suggestedName: 5})")
+BIG_SAVE_ERROR = ("invalid args `suggestedName` for command `save_local_file`: "
+                  "invalid type: integer `5`, expected a string")
+
+
+def measure_wait(s, call):
+    with WindowPing(s.display, int(s.window_id())) as ping:
+        got = s.eval_js(WAIT.replace("CALL", call), timeout=300)
+    got["ping"], got["pings"] = ping.longest_ms, ping.count
+    return got
 
 
 def resident(s):
@@ -132,10 +217,40 @@ def measure_post(s):
     return ms
 
 
-def one_run(run, args, figures):
-    with b.ondrel_session() as s:
+def measure_waits(s, source, figures):
+    read = measure_wait(s, READ_CALL % json.dumps(str(source)))
+    assert read["outcome"] == "ok", read
+    s.eval_js("window.__big = 'QUJD'.repeat(50 * 1000 * 1000); return null;", timeout=60)
+    stringify, flatten, _ = s.eval_js(PAGE_SIDE, timeout=120)
+    save = measure_wait(s, BIG_SAVE_CALL)
+    assert save["outcome"] == BIG_SAVE_ERROR, save
+    joined, cut, _ = s.eval_js(JOIN, timeout=60)
+    figures["join"].append(joined)
+    for name, got in (("read wait", read), ("200 MB wait", save)):
+        figures[name].append(got["longest"])
+        figures[name + " call"].append(got["took"])
+        figures[name + " invoke"].append(got["returned"])
+        figures[name + " ping"].append(got["ping"])
+    figures["stringify"].append(stringify)
+    figures["flatten"].append(flatten)
+    return (f"longest wait while the read travels {read['longest']:.0f} ms "
+            f"({read['at']:.0f} ms in, read {read['took']:.0f} ms, {read['calls']} calls; "
+            f"window ping {read['ping']:.0f} ms of {read['pings']}; the page's join of 67 MiB in "
+            f"slices {joined:.0f} ms, cut {cut:.0f} ms); "
+            f"while the 200 MB call travels {save['longest']:.0f} ms ({save['at']:.0f} ms in, "
+            f"answered in {save['took']:.0f} ms, its invoke() {save['returned']:.0f} ms (JSON text "
+            f"{stringify:.0f} ms, flattening {flatten:.0f} ms), "
+            f"{save['calls']} calls; window ping {save['ping']:.0f} ms of {save['pings']})")
+
+
+def one_run(run, args, figures, make_session, subject):
+    with make_session() as s:
         source = s.tmp / "50MiB.bin"
         source.write_bytes(blob_bytes(SIZE))
+        if args.only == "wait":
+            waits = measure_waits(s, source, figures)
+            print(f"run {run + 1} {subject}: {waits}; load {b.load_average():.1f}", flush=True)
+            return
         s.eval_js(ROUND_TRIPS % {"calls": 50, "batch": 50})  # warm up
         rt = s.eval_js(ROUND_TRIPS % {"calls": args.calls, "batch": args.batch}, timeout=300)
         figures["round trip"].append(rt)
@@ -158,7 +273,11 @@ def one_run(run, args, figures):
         for name, measure in order if run % 2 == 0 else reversed(order):
             figures[name].append(measure())
 
-        print(f"run {run + 1}: round trip {rt:.3f} ms/call; read {figures['read'][-1]:.0f} ms "
+        # Last, as the 200 MB call leaves the page much garbage.
+        s.eval_js("window.__benchText = null; return null;")
+        waits = measure_waits(s, source, figures)
+        print(f"run {run + 1} {subject}: {waits}", flush=True)
+        print(f"run {run + 1} {subject}: round trip {rt:.3f} ms/call; read {figures['read'][-1]:.0f} ms "
               f"vs fetch {figures['fetch'][-1]:.0f} ms; save {figures['save'][-1]:.0f} ms "
               f"vs POST {figures['post'][-1]:.0f} ms; load {b.load_average():.1f}", flush=True)
         print(f"    VmHWM MiB (rise), read:  {figures['read peaks'][-1]}")
@@ -170,12 +289,40 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--calls", type=int, default=1000)
     parser.add_argument("--batch", type=int, default=50)
+    parser.add_argument("--before", help="an older Ondrel binary to measure alongside")
+    parser.add_argument("--only", choices=["wait"])
     args = parser.parse_args()
     b.header("bridge")
-    figures = {k: [] for k in ("round trip", "read", "fetch", "read peaks", "fetch peaks", "save", "post")}
+    subjects = [("ondrel", b.ondrel_session)]
+    if args.before:
+        before = os.path.abspath(args.before)
+        subjects.append(("before", lambda: b.TimedSession(binary=before)))
+    kinds = ("round trip", "read", "fetch", "read peaks", "fetch peaks", "save", "post",
+             "read wait", "read wait call", "read wait invoke", "read wait ping",
+             "200 MB wait", "200 MB wait call", "200 MB wait invoke", "200 MB wait ping", "join",
+             "stringify", "flatten")
+    every = {name: {k: [] for k in kinds} for name, _ in subjects}
     for run in range(args.runs):
-        one_run(run, args, figures)
+        for name, make_session in subjects if run % 2 == 0 else list(reversed(subjects)):
+            one_run(run, args, every[name], make_session, name)
+    for name, _ in subjects:
+        report(name, every[name], args)
+
+
+def report(name, figures, args):
     print()
+    print(f"{name}: longest wait while 50 MiB read_local_file travels: page loop "
+          f"{b.summary(figures['read wait'], 'ms')}, window ping {b.summary(figures['read wait ping'], 'ms')} "
+          f"(the read {b.summary(figures['read wait call'], 'ms')}; the page's join of its "
+          f"slices {b.summary(figures['join'], 'ms')}); "
+          f"while a 200 MB save_local_file travels: page loop {b.summary(figures['200 MB wait'], 'ms')}, "
+          f"window ping {b.summary(figures['200 MB wait ping'], 'ms')} "
+          f"(answered in {b.summary(figures['200 MB wait call'], 'ms')}, its invoke() "
+          f"{b.summary(figures['200 MB wait invoke'], 'ms')}: the page's JSON text "
+          f"{b.summary(figures['stringify'], 'ms')}, flattening the request "
+          f"{b.summary(figures['flatten'], 'ms')}) (target ≤ 100 ms)")
+    if args.only == "wait":
+        return
     print(f"round trip take_pending_file: {b.summary(figures['round trip'], 'ms per call', 3)} (target ≤ 0.5 ms)")
     print(f"read_local_file 50 MiB: {b.summary(figures['read'], 'ms')}; "
           f"fetch of the same Base64: {b.summary(figures['fetch'], 'ms')}; "

@@ -43,7 +43,7 @@ void answer(shell::Reply& reply, Result<T>&& result) {
 
 // Background commands: the call moves into a task on a worker thread, which
 // answers it when the dialog, the launcher or the work is done; the main
-// thread never waits on another program.
+// thread never waits on another program, nor on a file as large as 50 MiB.
 void run_open_local_file(App& app, CommandCall& call) {
   Arguments args("open_local_file", call.args);
   auto filters = args.string_array("filters");
@@ -60,6 +60,15 @@ void run_save_local_file(App& app, CommandCall& call) {
   answer(call.reply, save_local_file(app, data.value(), name.value()));
 }
 
+void run_read_local_file(App&, CommandCall& call) {
+  Arguments args("read_local_file", call.args);
+  auto path = args.string("path");
+  if (!path.ok()) return call.reply.reject(path.message());
+  auto file = read_local_file(path.value());
+  if (!file.ok()) return call.reply.reject(file.message());
+  call.reply.resolve(to_json(std::move(file.value())));
+}
+
 using Body = void (*)(App&, CommandCall&);
 
 template <Body body>
@@ -70,15 +79,6 @@ void in_task(App& app, CommandCall& call) {
 }
 
 // Inline commands: decode, run the body, answer, all on the calling thread.
-void run_read_local_file(App&, CommandCall& call) {
-  Arguments args("read_local_file", call.args);
-  auto path = args.string("path");
-  if (!path.ok()) return call.reply.reject(path.message());
-  auto file = read_local_file(path.value());
-  if (!file.ok()) return call.reply.reject(file.message());
-  call.reply.resolve(to_json(std::move(file.value())));
-}
-
 void run_take_pending_file(App& app, CommandCall& call) {
   auto* pending = app.state().find<PendingFile>();
   if (pending == nullptr) return call.reply.reject("state PendingFile is not managed");
@@ -113,7 +113,7 @@ struct Command {
 constexpr std::array<Command, 7> kCommands{{
     {"open_local_file", in_task<run_open_local_file>},
     {"save_local_file", in_task<run_save_local_file>},
-    {"read_local_file", run_read_local_file},
+    {"read_local_file", in_task<run_read_local_file>},
     {"take_pending_file", run_take_pending_file},
     {"open_external", in_task<run_open_external>},
     {"set_window_title", run_set_window_title},

@@ -7,21 +7,6 @@
 #include "shell/bridge/bridge_stamp.h"
 
 namespace ondrel::shell {
-namespace {
-
-std::optional<Payload> arguments_of(BridgeMessage& message) {
-  if (message.kind == "json") return Payload(std::move(message.payload));
-  if (message.kind != "bytes") return std::nullopt;
-  auto bytes = core::base64_decode(message.payload);
-  if (!bytes.ok()) return std::nullopt;
-  return Payload(std::move(bytes.value()));
-}
-
-// Whether `message` was sent by the document the web view shows at
-// `page_url` (empty when the view is gone).
-bool from_shown_page(const BridgeMessage& message, std::string_view page_url) {
-  return !page_url.empty() && stamp_matches_view(message.origin, message.href, page_url);
-}
 
 std::optional<std::uint64_t> ticket_of(std::string_view text) {
   std::uint64_t ticket = 0;
@@ -30,7 +15,28 @@ std::optional<std::uint64_t> ticket_of(std::string_view text) {
   return ticket;
 }
 
-}  // namespace
+bool from_shown_page(const BridgeMessage& message, std::string_view page_url) {
+  return !page_url.empty() && stamp_matches_view(message.origin, message.href, page_url);
+}
+
+std::optional<Payload> decode_arguments(std::string_view kind, std::string text) {
+  if (kind == "json") return Payload(std::move(text));
+  if (kind != "bytes") return std::nullopt;
+  auto bytes = core::base64_decode(text);
+  if (!bytes.ok()) return std::nullopt;
+  return Payload(std::move(bytes.value()));
+}
+
+void hand_on_call(std::string name, Payload args, std::string page_url,
+                  std::string_view window_label, Reply reply, const CallReceiver& receiver) {
+  CommandCall call;
+  call.name = std::move(name);
+  call.args = std::move(args);
+  call.window_label = window_label;
+  call.page_url = std::move(page_url);
+  call.reply = std::move(reply);
+  receiver(std::move(call));
+}
 
 std::optional<std::uint64_t> slice_ticket(const BridgeMessage& message, std::string_view page_url) {
   if (!from_shown_page(message, page_url)) return std::nullopt;
@@ -40,17 +46,11 @@ std::optional<std::uint64_t> slice_ticket(const BridgeMessage& message, std::str
 void receive_call(std::optional<BridgeMessage> message, std::string page_url,
                   std::string_view window_label, Reply reply, const CallReceiver& receiver) {
   if (!message) return reply.reject(kInvalidPageCall);
-  if (!from_shown_page(*message, page_url))
-    return reply.reject(not_allowed_message(message->name));
-  auto args = arguments_of(*message);
+  if (!from_shown_page(*message, page_url)) return reply.reject(not_allowed_message(message->name));
+  auto args = decode_arguments(message->kind, std::move(message->payload));
   if (!args) return reply.reject(kInvalidPageCall);
-  CommandCall call;
-  call.name = std::move(message->name);
-  call.args = std::move(*args);
-  call.window_label = window_label;
-  call.page_url = std::move(page_url);
-  call.reply = std::move(reply);
-  receiver(std::move(call));
+  hand_on_call(std::move(message->name), std::move(*args), std::move(page_url), window_label,
+               std::move(reply), receiver);
 }
 
 }  // namespace ondrel::shell

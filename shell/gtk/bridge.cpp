@@ -3,8 +3,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "core/large_buffer.h"
+#include "shell/bridge/call_uploads.h"
 #include "shell/bridge/protocol.h"
 #include "shell/bridge/scripts/page_scripts.h"
 #include "shell/common/dropped_file_contents.h"
@@ -12,6 +14,7 @@
 #include "shell/gtk/bridge_scripts.h"
 #include "shell/gtk/dropped_files.h"
 #include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/main_thread.h"
 #include "shell/gtk/pasted_image.h"
 
 namespace ondrel::shell::gtk {
@@ -26,6 +29,8 @@ struct Bridge {
   GWeakRef view;  // the web view whose address calls are checked against
   // Large answers waiting for the forwarder to take them.
   std::shared_ptr<AnswerSlices> slices = std::make_shared<AnswerSlices>();
+  // Calls whose arguments are on their way in parts.
+  std::shared_ptr<CallUploads> uploads = std::make_shared<CallUploads>();
 
   // Handed to the view's own pages only (a random UUID: letters, digits, "-").
   std::string key = core::CharPtr(g_uuid_string_random()).get();
@@ -36,13 +41,20 @@ struct Bridge {
   ~Bridge() { g_weak_ref_clear(&view); }
 };
 
-// A string member of the forwarder's message, byte for byte (a JS string may
-// hold NUL characters, which a C string would cut off).
+// A string member of the forwarder's message in UTF-8, as the engine hands
+// it over (a JS string may hold NUL characters, which a C string would cut
+// off); nothing when the member is not a string.
+core::BytesPtr bytes_member(JSCValue* message, const char* name) {
+  GObjectPtr<JSCValue> value(jsc_value_object_get_property(message, name));
+  if (!value || !jsc_value_is_string(value.get())) return nullptr;
+  return core::BytesPtr(jsc_value_to_string_as_bytes(value.get()));
+}
+
+// The same member in a buffer of our own.
 std::optional<std::string> string_member(JSCValue* message, const char* name,
                                          std::size_t spare_capacity = 0) {
-  GObjectPtr<JSCValue> value(jsc_value_object_get_property(message, name));
-  if (!value || !jsc_value_is_string(value.get())) return std::nullopt;
-  core::BytesPtr bytes(jsc_value_to_string_as_bytes(value.get()));
+  core::BytesPtr bytes = bytes_member(message, name);
+  if (!bytes) return std::nullopt;
   gsize size = 0;
   const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
   std::string text;
@@ -52,18 +64,45 @@ std::optional<std::string> string_member(JSCValue* message, const char* name,
   return text;
 }
 
-std::optional<BridgeMessage> read_message(JSCValue* value) {
+// The bytes the engine handed over, kept as they are until they are joined.
+CallUploads::Part part_of(core::BytesPtr bytes) {
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
+  std::shared_ptr<const void> owner(bytes.release(), [](const void* held) {
+    g_bytes_unref(static_cast<GBytes*>(const_cast<void*>(held)));
+  });
+  return {std::string_view(data ? data : "", size), std::move(owner)};
+}
+
+// The message's members; a part of a call's arguments goes to `part`, not
+// into the message.
+std::optional<BridgeMessage> read_message(JSCValue* value, CallUploads::Part& part) {
   if (!jsc_value_is_object(value)) return std::nullopt;
   auto name = string_member(value, "name");
   auto kind = string_member(value, "kind");
-  // Spare room lets the JSON reader parse the arguments where they lie.
-  auto payload = string_member(value, "payload", kPayloadSpareCapacity);
+  if (!kind) return std::nullopt;
+  std::optional<std::string> payload;
+  const bool in_parts = *kind == "part" || *kind == "end";
+  if (in_parts) {
+    core::BytesPtr bytes = bytes_member(value, "payload");
+    if (bytes) {
+      payload.emplace();
+      part = part_of(std::move(bytes));
+    }
+  } else {
+    // Spare room lets the JSON reader parse the arguments where they lie.
+    payload = string_member(value, "payload", kPayloadSpareCapacity);
+  }
   auto origin = string_member(value, "origin");
   auto href = string_member(value, "href");
-  if (!name || !kind || !payload || !origin || !href) return std::nullopt;
-  return BridgeMessage{std::move(*name),    std::move(*kind),
-                       std::move(*payload), std::move(*origin),
-                       std::move(*href),    string_member(value, "key").value_or("")};
+  if (!name || !payload || !origin || !href) return std::nullopt;
+  return BridgeMessage{std::move(*name),
+                       std::move(*kind),
+                       std::move(*payload),
+                       std::move(*origin),
+                       std::move(*href),
+                       string_member(value, "key").value_or(""),
+                       in_parts ? string_member(value, "ticket").value_or("") : ""};
 }
 
 // The address of the bridge's web view, or empty when it is gone.
@@ -135,10 +174,80 @@ void answer_page_event_request(Bridge& bridge, const BridgeMessage& message, Rep
   reply.resolve("null");
 }
 
+// A finished upload's arguments are joined and decoded on a worker; the call
+// goes on from the main thread, if its page is still shown.
+void take_arguments_apart(Bridge& bridge, CallUploads::Upload upload, std::string page_url,
+                          Reply reply) {
+  struct Job {
+    CallUploads::Upload upload;
+    std::string page_url, label;
+    CallReceiver receiver;
+    std::weak_ptr<CallUploads> uploads;
+    std::uint64_t page;
+    Reply reply;
+  };
+  auto job = std::make_unique<Job>(Job{std::move(upload), std::move(page_url), bridge.label,
+                                       bridge.receiver, bridge.uploads, bridge.uploads->page(),
+                                       std::move(reply)});
+  GThread* worker = g_thread_new(
+      "ondrel-call-args",
+      [](gpointer data) -> gpointer {
+        std::shared_ptr<Job> job(static_cast<Job*>(data));
+        std::string text = join_parts(job->upload, kPayloadSpareCapacity);
+        job->upload.parts.clear();
+        auto args = decode_arguments(job->upload.kind, std::move(text));
+        if (!args) {
+          job->reply.reject(kInvalidPageCall);
+          return nullptr;
+        }
+        auto decoded = std::make_shared<Payload>(std::move(*args));
+        invoke_on_main([job, decoded] {
+          auto uploads = job->uploads.lock();
+          if (!uploads || uploads->page() != job->page)
+            return job->reply.reject(not_allowed_message(job->upload.name));
+          hand_on_call(std::move(job->upload.name), std::move(*decoded), std::move(job->page_url),
+                       job->label, std::move(job->reply), job->receiver);
+        });
+        return nullptr;
+      },
+      job.release());
+  g_thread_unref(worker);
+}
+
+// One message of a call whose arguments come in parts: the start, which is
+// answered with a ticket; a part, answered with null; the end, which becomes
+// the call.
+void answer_upload_message(Bridge& bridge, const BridgeMessage& message, CallUploads::Part part,
+                           Reply reply) {
+  const std::string page_url = shown_page_of_sender(bridge, message);
+  CallUploads& uploads = *bridge.uploads;
+  if (message.kind == "upload") {
+    auto begun = uploads.begin(message, page_url);
+    if (auto* refusal = std::get_if<Refusal>(&begun)) return reply.reject(refusal->message);
+    return reply.resolve(std::get<std::string>(begun));
+  }
+  if (message.kind == "part") {
+    if (auto refusal = uploads.add(message, page_url, std::move(part)))
+      return reply.reject(refusal->message);
+    return reply.resolve("null");
+  }
+  auto finished = uploads.finish(message, page_url, std::move(part));
+  if (auto* refusal = std::get_if<Refusal>(&finished)) return reply.reject(refusal->message);
+  take_arguments_apart(bridge, std::move(std::get<CallUploads::Upload>(finished)), page_url,
+                       std::move(reply));
+}
+
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
                            WebKitScriptMessageReply* script_reply, gpointer data) {
   auto& bridge = *static_cast<Bridge*>(data);
-  auto message = read_message(value);
+  CallUploads::Part part;
+  auto message = read_message(value, part);
+  if (message && is_upload_message(message->kind)) {
+    answer_upload_message(
+        bridge, *message, std::move(part),
+        Reply(make_script_reply_sink(script_reply, jsc_value_get_context(value), bridge.slices)));
+    return TRUE;
+  }
   if (message && is_page_event_request(*message)) {
     answer_page_event_request(
         bridge, *message,
@@ -167,13 +276,17 @@ void hand_key_to_page(WebKitWebView* view, const Bridge& bridge) {
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   if (event != WEBKIT_LOAD_COMMITTED) return;
   auto& bridge = *static_cast<Bridge*>(data);
-  bridge.slices->forget_page();  // answers held for a page are of no use to the next one
+  // Answers and arguments held for a page are of no use to the next one.
+  bridge.slices->forget_page();
+  bridge.uploads->forget_page();
   hand_key_to_page(view, bridge);
 }
 
 // Nor to a page whose process has ended.
 void on_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
-  static_cast<Bridge*>(data)->slices->forget_page();
+  auto& bridge = *static_cast<Bridge*>(data);
+  bridge.slices->forget_page();
+  bridge.uploads->forget_page();
 }
 
 // Injected at document start into the top frame only: frames inside the page

@@ -194,6 +194,50 @@ class Hostile(SharedSessionTest):
         took = self.assert_unharmed()
         print(f"\n[figures] 200 MB arguments: answered in {elapsed:.1f} s; next call {took:.0f} ms", flush=True)
 
+    def test_long_arguments_in_parts_get_the_answers_of_whole_ones(self):
+        """Arguments over 1 Mi code units travel in parts; each call gets the answer its
+        short twin gets, also where a four-byte character lies across a part's end. A
+        long call cut off by a navigation leaves the app answering."""
+        s = self.session
+        doc = s.tmp / "parts.txt"
+        doc.write_text("안녕, parts")
+        answers = s.eval_js(
+            r"""
+            const invoke = window.__ONDREL__.invoke, settle = window.__settle;
+            const run = async (pad, bytes) => [
+              await settle(invoke('read_local_file', {path: PATH, pad})),
+              await settle(invoke('set_window_title', {title: 5, pad})),
+              await settle(invoke('read_local_file', new Uint8Array(bytes))),
+              await window.__raw(window.__call(950001, 'set_window_title', 'json', '{"title":' + pad), 950001),
+              await window.__raw(window.__call(950002, 'read_local_file', 'bytes', '!!' + pad), 950002),
+            ];
+            const long = '한'.repeat((1 << 20) - 1) + '\u{1F600}' + 'x'.repeat(1 << 20);
+            return [await run('', 3), await run(long, 3 << 20)];
+            """.replace("PATH", json.dumps(str(doc))),
+            timeout=120,
+        )
+        short, long = answers
+        for answer in short + long:
+            self.count({"answered": answer.get("answered", True), "ok": answer["ok"]})
+        self.assertEqual(long[0], short[0])
+        self.assertEqual((long[0]["ok"], long[0]["value"]["size"]), (True, len("안녕, parts".encode())))
+        self.assertEqual(long[1:3], short[1:3])
+        self.assertEqual(long[1]["error"], "invalid args `title` for command `set_window_title`: "
+                                           "invalid type: integer `5`, expected a string")
+        self.assertEqual(long[4], short[4])
+        self.assertEqual(long[4], {"answered": True, "ok": False, "value": "invalid page call"})
+        # The JSON reader names where the text broke off, which differs with its length.
+        title = "invalid args `title` for command `set_window_title`: invalid JSON: "
+        self.assertTrue(short[3]["value"].startswith(title) and long[3]["value"].startswith(title),
+                        (short[3], long[3]))
+
+        since = s.mark()
+        s.eval_js("window.__ONDREL__.invoke('set_window_title', {title: 'x'.repeat(64 << 20)})"
+                  ".catch(() => null); location.href = '/e2e/page?agent=main&title=next'; return null;",
+                  timeout=60)
+        s.wait_report("loaded", lambda r: "title=next" in r.get("href", ""), timeout=30, since=since)
+        self.assert_unharmed()
+
     def test_nesting_100000_deep(self):
         s = self.session
         deep = "[" * 100000 + "]" * 100000

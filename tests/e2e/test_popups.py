@@ -73,6 +73,11 @@ class Popups(SharedSessionTest):
         with self.assertRaises(PageError) as refused:
             s.eval_js("return await window.__ONDREL__.invoke('take_pending_file')", agent="popup", timeout=20)
         self.assertEqual(refused.exception.value, "Command take_pending_file not allowed by ACL")
+        # Nor does a call whose long arguments would come in parts.
+        with self.assertRaises(PageError) as refused:
+            s.eval_js("return await window.__ONDREL__.invoke('set_window_title', {title: 'x'.repeat(3 << 20)})",
+                      agent="popup", timeout=20)
+        self.assertEqual(refused.exception.value, "Command set_window_title not allowed by ACL")
         self.assertEqual(s.invoke("take_pending_file"), None, "the main window's page still may")
         s.eval_js("window.close(); return true;", agent="popup")
         s.wait_window_gone(popup)

@@ -197,11 +197,14 @@ TEST_F(RegistryTest, RunsTheCommandsThatWaitAsTasksAndTheOthersInline) {
             std::vector{resolved("null")});
   EXPECT_EQ(app.tasks_.spawned, 3);
 
+  // So is a file read, which may be 50 MiB.
+  run("read_local_file", R"({"path":"/nonexistent/file"})");
+  EXPECT_EQ(app.tasks_.spawned, 4);
+
   run("take_pending_file");
   run("set_window_title", R"({"title":"t"})");
   run("set_session_cookie", R"({"token":"t"})");
-  run("read_local_file", R"({"path":"/nonexistent/file"})");
-  EXPECT_EQ(app.tasks_.spawned, 3);
+  EXPECT_EQ(app.tasks_.spawned, 4);
 }
 
 TEST(RegistryTaskTest, AnswersOpenExternalOnlyOnceTheLauncherHasEnded) {

@@ -37,7 +37,7 @@ constexpr char kOpenerCall[] = "\"opener:open_url\"";
 TEST(PageScriptsTest, TheForwarderSendsThroughTheGivenHandlerAndNoSlotIsLeft) {
   const std::string forwarder = forwarder_script(kHandler);
   EXPECT_THAT(forwarder, HasSubstr("\n  const handler = " + std::string(kHandler) + ";\n"));
-  EXPECT_THAT(forwarder, HasSubstr("handler.postMessage({ name, kind, payload, origin: "
+  EXPECT_THAT(forwarder, HasSubstr("handler.postMessage({ name, kind, payload, ticket, origin: "
                                    "location.origin, href: location.href, key: key ?? '' })"));
   std::vector<std::string> scripts = page_glue_scripts(kAllFacilities, kOrigins);
   scripts.push_back(forwarder);
@@ -196,6 +196,68 @@ TEST(PageScriptsTest, HistoryKeysStepOnlyForTheirKeysWhenThePageLetsThem) {
   const std::string script = dir / "history_keys.js";
   testing::write_file(script, history_keys_script());
   EXPECT_EQ(run_node(kRun, {script, events}), expected);
+}
+
+// The forwarder on a stand-in window, whose native side answers as the
+// bridge does (a ticket for "upload", null for a part, a refusal where
+// asked): one line per call, the messages it sent (kind and length; a part
+// also the ticket it carries), the most sent at once without an answer, and
+// the answer the page got.
+TEST(PageScriptsTest, LongArgumentsGoInPartsThatKeepCharactersWhole) {
+  constexpr char kRun[] = R"js(
+    globalThis.window = new EventTarget();
+    globalThis.location = { origin: 'http://localhost:3000', href: 'http://localhost:3000/' };
+    globalThis.__ondrelWindowKey = 'key';
+    let sent = [], waiting = 0, most = 0, refuse = null, joined = '';
+    globalThis.nativeHandler = { postMessage: (message) => {
+      sent.push(message.kind + ' ' + message.payload.length +
+                (message.ticket ? ' @' + message.ticket : '') +
+                (message.payload.isWellFormed() ? '' : ' broken'));
+      if (message.key !== 'key' || message.origin !== location.origin) throw 'unstamped';
+      most = Math.max(most, ++waiting);
+      return new Promise((resolve) => setTimeout(() => {
+        waiting--;
+        if (message.kind === refuse) return resolve({ message: 'refused ' + message.kind });
+        if (message.kind === 'upload') return resolve('7');
+        joined += message.payload;
+        resolve(message.kind === 'part' ? 'null' : JSON.stringify(joined.length));
+      }, 1));
+    } };
+    require('vm').runInThisContext(require('fs').readFileSync(process.argv[1], 'utf8'));
+    const mib = 1 << 20;
+    const cases = [
+      [null, 'x'.repeat(mib)],
+      [null, 'a'.repeat(mib - 1) + '\u{1F600}' + 'b'.repeat(mib)],
+      [null, 'x'.repeat(6 * mib)],
+      ['upload', 'x'.repeat(mib + 1)],
+      ['part', 'x'.repeat(3 * mib)],
+    ];
+    (async () => {
+      for (const [id, [refused, payload]] of cases.entries()) {
+        [sent, most, refuse, joined] = [[], 0, refused, ''];
+        const answered = new Promise((resolve) => window.addEventListener(
+          'ondrel-bridge:answer:' + id, (event) => resolve(event.detail), { once: true }));
+        window.dispatchEvent(new CustomEvent('ondrel-bridge:call',
+          { detail: JSON.stringify([id, 'save_local_file', 'json']) + '\n' + payload }));
+        const detail = await answered;
+        console.log(sent.join(', ') + ' | ' + most + ' | ' +
+                    (joined === payload.slice(0, joined.length)) + ' ' + JSON.stringify(detail));
+      }
+    })();
+  )js";
+  testing::TempDir dir;
+  const std::string forwarder = dir / "forwarder.js";
+  testing::write_file(forwarder, forwarder_script(kHandler));
+  const std::string part = "part 1048576 @7, ";
+  EXPECT_EQ(run_node(kRun, {forwarder}),
+            "json 1048576 | 1 | true \"1048576\"\n"
+            "upload 4, part 1048575 @7, part 1048576 @7, end 2 @7 | 2 | true \"2097153\"\n"
+            "upload 4, " +
+                part + part + part + part + part +
+                "end 1048576 @7 | 4 | true \"6291456\"\n"
+                "upload 4 | 1 | true {\"message\":\"refused upload\"}\n"
+                "upload 4, " +
+                part + "part 1048576 @7 | 2 | true {\"message\":\"refused part\"}\n");
 }
 
 // The relay (its own world) and the glue (the page's) on one stand-in window,

@@ -35,10 +35,10 @@
     },
     get() { return undefined; },
   });
-  const post = (name, kind, payload) =>
-    handler.postMessage({ name, kind, payload, origin: location.origin, href: location.href, key: key ?? '' });
-  const send = (name, kind, payload) =>
-    key !== null ? post(name, kind, payload) : keyReady.then(() => post(name, kind, payload));
+  const post = (name, kind, payload, ticket) =>
+    handler.postMessage({ name, kind, payload, ticket, origin: location.origin, href: location.href, key: key ?? '' });
+  const send = (name, kind, payload, ticket = '') =>
+    key !== null ? post(name, kind, payload, ticket) : keyReady.then(() => post(name, kind, payload, ticket));
   // The native side fails a call with {message}.
   const failureOf = (value) =>
     (value !== null && typeof value === 'object' && typeof value.message === 'string')
@@ -74,6 +74,51 @@
     }
     return parts.join('');
   };
+
+  // Long arguments go in parts: the native side reads each message's strings
+  // on its main thread in one go, about a second per 200 MB, but a part in a
+  // few milliseconds. "upload" gets a ticket for the call, each "part" adds to
+  // it, and "end" adds the last part and is answered as the call. A part
+  // never ends between the two halves of a surrogate pair.
+  const partUnits = 1 << 20;
+  const partsAhead = 3;
+  const partsOf = (text) => {
+    const parts = [];
+    for (let start = 0; start < text.length;) {
+      let end = Math.min(start + partUnits, text.length);
+      const last = text.charCodeAt(end - 1);
+      if (end < text.length && last >= 0xD800 && last <= 0xDBFF) end--;
+      parts.push(text.slice(start, end));
+      start = end;
+    }
+    return parts;
+  };
+  const sendInParts = async (name, kind, payload) => {
+    const ticket = await send(name, 'upload', kind);
+    if (typeof ticket !== 'string') return ticket;
+    const parts = partsOf(payload);
+    const last = parts.pop();
+    // A part is answered with 'null', a refused one with {message}.
+    const sent = [];
+    const refusal = async () => {
+      const taken = await sent.shift();
+      return taken === 'null' ? null : taken;
+    };
+    for (const part of parts) {
+      const request = send(name, 'part', part, ticket);
+      request.catch(() => {});  // a failure is reported once, by the await
+      sent.push(request);
+      const refused = sent.length > partsAhead ? await refusal() : null;
+      if (refused !== null) return refused;
+    }
+    while (sent.length > 0) {
+      const refused = await refusal();
+      if (refused !== null) return refused;
+    }
+    return send(name, 'end', last, ticket);
+  };
+  const sendCall = (name, kind, payload) =>
+    payload.length > partUnits ? sendInParts(name, kind, payload) : send(name, kind, payload);
 
   // What the native side answered, as text: large answers come in slices.
   const receive = (value) => {
@@ -167,7 +212,7 @@
       answer(id, { message: 'invalid page call' });
       return;
     }
-    send(name, kind, payload)
+    sendCall(name, kind, payload)
       .then((value) => {
         if (typeof value === 'string') return value;
         if (isTicket(value)) return takeSlices(value);
