@@ -40,6 +40,15 @@ def floor_session(**kwargs):
     )
 
 
+def sandboxed_floor_session(**kwargs):
+    return TimedSession(
+        binary=binary_from_env("ONDREL_FLOOR"),
+        args=["--sandbox", DASHBOARD],
+        window_match="^floor$",
+        **kwargs,
+    )
+
+
 SUBJECTS = (("ondrel", ondrel_session), ("floor", floor_session))
 
 

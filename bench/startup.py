@@ -10,7 +10,8 @@ and the floor alternating. Start-up is from exec to the page's load event at
 monotonic clock). Memory is the PSS summed over the program and every process below it
 (UI, WebKitWebProcess, WebKitNetworkProcess ...) from /proc/PID/smaps_rollup, `--settle`
 seconds after the load event. Prints one line per run, then medians (min–max) and the
-ratios to the floor. `--before` adds an older build of Ondrel as a third subject, so that
+ratios to the floor. `--sandboxed-floor` adds the floor with the engine's sandbox on, as
+Ondrel runs its pages, so that the sandbox's own cost shows apart from the app's. `--before` adds an older build of Ondrel as a third subject, so that
 before and after come from the same run.
 """
 
@@ -37,8 +38,12 @@ def main():
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--settle", type=float, default=2.0, help="seconds after load (PSS)")
     parser.add_argument("--before", help="an older Ondrel binary to measure alongside")
+    parser.add_argument("--sandboxed-floor", action="store_true",
+                        help="add the floor with the engine's sandbox on (`ondrel_floor --sandbox`)")
     args = parser.parse_args()
     subjects = list(b.SUBJECTS)
+    if args.sandboxed_floor:
+        subjects.append(("floorsb", b.sandboxed_floor_session))
     if args.before:
         before = os.path.abspath(args.before)
         subjects.insert(1, ("before", lambda: b.TimedSession(binary=before)))
@@ -57,10 +62,12 @@ def main():
     for name, _ in subjects:
         print(f"{name:6s} start-up {b.summary(startup[name], 'ms')}, "
               f"PSS {b.summary(memory[name], 'MiB', 1)}")
-    for name, _ in subjects[:-1]:
-        extra = statistics.median(memory[name]) - statistics.median(memory["floor"])
-        print(f"{name}/floor: start-up ratio {b.ratio(startup[name], startup['floor']):.2f} "
-              f"(target ≤ 1.05), PSS {extra:+.1f} MiB")
+    floors = [name for name, _ in subjects if name.startswith("floor")]
+    for name, _ in subjects:
+        for floor in floors if not name.startswith("floor") else []:
+            extra = statistics.median(memory[name]) - statistics.median(memory[floor])
+            print(f"{name}/{floor}: start-up ratio {b.ratio(startup[name], startup[floor]):.2f} "
+                  f"(target ≤ 1.05), PSS {extra:+.1f} MiB")
     print(f"load average at end: {b.load_average():.1f}")
 
 

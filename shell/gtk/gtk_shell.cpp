@@ -178,6 +178,7 @@ Result<std::shared_ptr<Window>> GtkShell::create_window(const WindowSpec& spec) 
   };
   services.permissions = site_permissions_;
   services.notifications = notifications_.get();
+  services.korean_families = &korean_faces_.families();
   services.open_dropped_documents = [this](const std::vector<std::string>& file_uris) {
     emit(event::DocumentsOpened{file_uris});
   };

@@ -13,6 +13,7 @@
 #include "shell/gtk/desktop_notifications.h"
 #include "shell/gtk/downloads_gtk.h"
 #include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/korean_fonts.h"
 #include "shell/gtk/menu_actions.h"
 #include "shell/gtk/open_call_watch.h"
 #include "shell/gtk/site_permissions.h"
@@ -64,6 +65,7 @@ class GtkShell final : public App, public Application {
   std::unique_ptr<Opener> opener_;
   ThreadPoolTasks tasks_;
   SandboxCheck sandbox_check_;
+  KoreanFaceLookup korean_faces_;
   RunningDownloads downloads_;
   std::unique_ptr<FacilityDispatcher> facilities_;
   std::unique_ptr<OpenCallWatch> open_calls_;  // from run() on

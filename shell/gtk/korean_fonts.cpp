@@ -48,30 +48,41 @@ std::optional<Face> korean_face(const char* generic) {
   return face;
 }
 
-struct KoreanFamilies {
-  std::optional<std::string> sans_serif, serif, monospace;
-};
-
-const KoreanFamilies& korean_families() {
-  static const KoreanFamilies families = [] {
-    KoreanFamilies found;
-    const auto sans = korean_face("sans-serif");
-    if (sans) found.sans_serif = sans->family;
-    // Not the Gothic face again: Latin serif text would lose its serifs.
-    if (auto serif = korean_face("serif"); serif && (!sans || serif->family != sans->family))
-      found.serif = serif->family;
-    // Hangul twice as wide as Latin letters (dual) keeps columns too.
-    if (auto mono = korean_face("monospace"); mono && mono->spacing >= FC_DUAL)
-      found.monospace = mono->family;
-    return found;
-  }();
-  return families;
+KoreanFamilies look_up_korean_families() {
+  KoreanFamilies found;
+  const auto sans = korean_face("sans-serif");
+  if (sans) found.sans_serif = sans->family;
+  // Not the Gothic face again: Latin serif text would lose its serifs.
+  if (auto serif = korean_face("serif"); serif && (!sans || serif->family != sans->family))
+    found.serif = serif->family;
+  // Hangul twice as wide as Latin letters (dual) keeps columns too.
+  if (auto mono = korean_face("monospace"); mono && mono->spacing >= FC_DUAL)
+    found.monospace = mono->family;
+  return found;
 }
 
 }  // namespace
 
-void use_korean_faces(WebKitWebView* view) {
-  const auto& families = korean_families();
+KoreanFaceLookup::KoreanFaceLookup()
+    : thread_(g_thread_new(
+          "ondrel-fonts",
+          [](gpointer data) -> gpointer {
+            static_cast<KoreanFaceLookup*>(data)->families_ = look_up_korean_families();
+            return nullptr;
+          },
+          this)) {}
+
+KoreanFaceLookup::~KoreanFaceLookup() {
+  if (thread_ != nullptr) g_thread_join(thread_);
+}
+
+const KoreanFamilies& KoreanFaceLookup::families() {
+  if (thread_ != nullptr) g_thread_join(thread_);
+  thread_ = nullptr;
+  return families_;
+}
+
+void use_korean_faces(WebKitWebView* view, const KoreanFamilies& families) {
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   if (families.sans_serif) {
     // Text with no font-family of its own is in the default family.

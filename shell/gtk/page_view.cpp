@@ -23,7 +23,7 @@ void prepare_view_only(WebKitWebView* view, const ViewServices& services) {
   ask_sign_in_natively(view);
   SitePermissions::answer_requests(view, services.permissions);
   if (services.notifications) services.notifications->show_from(view);
-  use_korean_faces(view);
+  if (services.korean_families) use_korean_faces(view, *services.korean_families);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell/gtk/desktop_notifications.h"
+#include "shell/gtk/korean_fonts.h"
 #include "shell/gtk/site_permissions.h"
 
 namespace ondrel::shell::gtk {
@@ -19,6 +20,8 @@ struct ViewServices {
   OpenInBrowser open_in_browser;
   std::shared_ptr<SitePermissions> permissions;
   DesktopNotifications* notifications = nullptr;
+  // The generic families' Korean faces; the engine's own when null.
+  const KoreanFamilies* korean_families = nullptr;
   // Documents dropped where the page takes no drop, as file URIs.
   std::function<void(const std::vector<std::string>& file_uris)> open_dropped_documents;
 };
