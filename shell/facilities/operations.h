@@ -29,8 +29,8 @@ struct MessageBoxRequest {
   std::string window_label;
   std::string message;
   std::string title;  // the product's name when the page gives none
-  MessageKind kind;
-  MessageButtons buttons;
+  common::MessageKind kind;
+  common::MessageButtons buttons;
 };
 // Shows the box without blocking; answers the reply with true for OK or Yes,
 // false for any other end (accepts() in shell/common/message_box.h).

@@ -74,7 +74,7 @@ Result<std::vector<Node>> item_nodes(MenuCall& m, const MenuNode& parent) {
 
 Status accelerator_ok(const std::optional<std::string>& notation) {
   if (!notation) return Status::success();
-  auto parsed = parse_accelerator(*notation);
+  auto parsed = common::parse_accelerator(*notation);
   return parsed.ok() ? Status::success() : Status::failure(parsed.message());
 }
 

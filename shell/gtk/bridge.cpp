@@ -150,7 +150,7 @@ void answer_drop_request(WebKitWebView* view, Reply reply) {
       "ondrel-drop",
       [](gpointer data) -> gpointer {
         std::unique_ptr<Job> job(static_cast<Job*>(data));
-        job->reply.resolve(dropped_files_json(job->uris));
+        job->reply.resolve(common::dropped_files_json(job->uris));
         return nullptr;
       },
       job.release());

@@ -66,7 +66,7 @@ class GtkShell final : public App, public Application {
   ThreadPoolTasks tasks_;
   SandboxCheck sandbox_check_;
   KoreanFaceLookup korean_faces_;
-  RunningDownloads downloads_;
+  common::RunningDownloads downloads_;
   std::unique_ptr<FacilityDispatcher> facilities_;
   std::unique_ptr<OpenCallWatch> open_calls_;  // from run() on
   std::shared_ptr<SitePermissions> site_permissions_;

@@ -20,7 +20,7 @@ struct Shown {
 
 void on_response(GtkDialog* dialog, gint response, gpointer data) {
   auto* shown = static_cast<Shown*>(data);
-  shown->reply.resolve(json_bool(accepts(answer_of(response))));
+  shown->reply.resolve(json_bool(common::accepts(answer_of(response))));
   gtk_widget_destroy(GTK_WIDGET(dialog));
 }
 
