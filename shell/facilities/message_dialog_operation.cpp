@@ -4,7 +4,7 @@
 #include "shell/facilities/facility_args.h"
 #include "shell/facilities/operations.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 
 void add_message_dialog_operation(FacilityDispatcher& d, MessageBoxShower show) {
   d.add("dialog:message", [show](FacilityContext& c, CommandCall& call) {
@@ -28,4 +28,4 @@ void add_message_dialog_operation(FacilityDispatcher& d, MessageBoxShower show) 
   });
 }
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

@@ -12,7 +12,7 @@
 #include "shell/facilities/image_resource.h"
 #include "shell/facilities/tray_icon.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 
 void add_app_operations(FacilityDispatcher& dispatcher);
 void add_path_operations(FacilityDispatcher& dispatcher);
@@ -46,4 +46,4 @@ using core::json_bool;
 std::string point_json(long long x, long long y);
 std::string size_json(long long width, long long height);
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

@@ -10,7 +10,7 @@
 #include "shell/facilities/facility_args.h"
 #include "shell/facilities/operations.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 namespace {
 
 constexpr std::array<std::pair<std::string_view, MenuKind>, 6> kKinds = {{
@@ -400,4 +400,4 @@ void add_menu_operations(FacilityDispatcher& d, std::shared_ptr<MenuPresenter> p
   add_showing(d, presenter);
 }
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

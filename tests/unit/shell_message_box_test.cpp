@@ -42,13 +42,13 @@ class MessageDialog : public testing::FacilityFixture {
  protected:
   void SetUp() override {
     FacilityFixture::SetUp();
-    add_message_dialog_operation(*dispatcher,
-                                 [this](const MessageBoxRequest& request, Reply reply) {
-                                   shown.push_back(request);
-                                   reply.resolve(json_bool(common::accepts(answer)));
-                                 });
+    facilities::add_message_dialog_operation(
+        *dispatcher, [this](const facilities::MessageBoxRequest& request, Reply reply) {
+          shown.push_back(request);
+          reply.resolve(core::json_bool(common::accepts(answer)));
+        });
   }
-  std::vector<MessageBoxRequest> shown;
+  std::vector<facilities::MessageBoxRequest> shown;
   common::MessageAnswer answer = common::MessageAnswer::kOk;
 };
 
