@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // The same text as a facility operation's arguments, through every reader.
-  ondrel::shell::FacilityArgs facility("fuzz", payload);
+  ondrel::shell::facilities::FacilityArgs facility("fuzz", payload);
   auto path = facility.optional_string("path");
   if (path.ok() && path.value()) check_string(*path.value());
   check_failure("path", path);

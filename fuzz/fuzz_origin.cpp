@@ -45,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (ab && same_origin(b, c) && !same_origin(a, c)) std::abort();
 
   // A stamp is admitted only when all three name one origin.
-  if (ondrel::shell::stamp_matches_view(a, b, c) && !(ab && same_origin(a, c))) std::abort();
+  if (ondrel::shell::bridge::stamp_matches_view(a, b, c) && !(ab && same_origin(a, c)))
+    std::abort();
   return 0;
 }

@@ -28,6 +28,7 @@ bool canonical(std::string_view path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace ondrel::shell;
+  using namespace ondrel::shell::facilities;
   const std::string_view path(reinterpret_cast<const char*>(data), size);
   auto normal = normalize_path(path);
   if (normal.ok()) {

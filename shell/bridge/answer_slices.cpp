@@ -6,7 +6,7 @@
 #include "core/json_long_string.h"
 #include "core/utf8.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::bridge {
 namespace {
 
 bool is_continuation_byte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
@@ -68,4 +68,4 @@ void AnswerSlices::forget_page() {
   held_.clear();
 }
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::bridge

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace ondrel::shell {
+namespace ondrel::shell::bridge {
 
 // Large answers held for the page to take one slice at a time.
 //
@@ -85,4 +85,4 @@ class AnswerSlices {
   std::unordered_map<std::uint64_t, Held> held_;
 };
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::bridge

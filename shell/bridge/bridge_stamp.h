@@ -4,7 +4,7 @@
 
 #include "core/origin.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::bridge {
 
 // Whether a call stamped by the forwarder with the calling document's
 // location.origin and location.href comes from the page the web view shows
@@ -18,4 +18,4 @@ inline bool stamp_matches_view(std::string_view stamp_origin, std::string_view s
          core::parse_origin(view_uri) == origin;
 }
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::bridge

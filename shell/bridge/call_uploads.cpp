@@ -4,7 +4,7 @@
 
 #include "core/large_buffer.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::bridge {
 
 std::variant<std::string, Refusal> CallUploads::begin(const BridgeMessage& message,
                                                       std::string_view page_url) {
@@ -65,4 +65,4 @@ std::string join_parts(const CallUploads::Upload& upload, std::size_t spare_capa
   return text;
 }
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::bridge

@@ -12,7 +12,7 @@
 
 #include "shell/bridge/protocol.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::bridge {
 
 // Page calls whose arguments arrive in parts.
 //
@@ -79,4 +79,4 @@ class CallUploads {
 // behind it. Meant for a worker thread: it touches every byte.
 std::string join_parts(const CallUploads::Upload& upload, std::size_t spare_capacity);
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::bridge

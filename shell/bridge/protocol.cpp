@@ -6,7 +6,7 @@
 #include "core/base64.h"
 #include "shell/bridge/bridge_stamp.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::bridge {
 
 std::optional<std::uint64_t> ticket_of(std::string_view text) {
   std::uint64_t ticket = 0;
@@ -53,4 +53,4 @@ void receive_call(std::optional<BridgeMessage> message, std::string page_url,
                std::move(reply), receiver);
 }
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::bridge

@@ -13,7 +13,7 @@
 
 #include "shell/api/command_call.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::bridge {
 
 // One message of the forwarder.
 struct BridgeMessage {
@@ -82,4 +82,4 @@ std::optional<std::uint64_t> slice_ticket(const BridgeMessage& message, std::str
 void receive_call(std::optional<BridgeMessage> message, std::string page_url,
                   std::string_view window_label, Reply reply, const CallReceiver& receiver);
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::bridge

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-namespace ondrel::shell {
+namespace ondrel::shell::common {
 namespace {
 
 bool same_word(std::string_view a, std::string_view b) {
@@ -73,4 +73,4 @@ Result<Accelerator> parse_accelerator(std::string_view notation) {
   return accel;
 }
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::common

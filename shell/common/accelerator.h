@@ -5,7 +5,7 @@
 
 #include "core/status.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::common {
 
 // A keyboard shortcut of a menu item, as parsed from its notation:
 // modifiers and one key joined by "+", for example "CmdOrCtrl+Shift+S".
@@ -27,4 +27,4 @@ struct Accelerator {
 // Parses `notation`; the failure text names the notation and what is wrong.
 Result<Accelerator> parse_accelerator(std::string_view notation);
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::common

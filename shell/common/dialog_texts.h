@@ -5,7 +5,7 @@
 // the engine's own (a page that wants to keep the user, a page that does not answer, the page's
 // alert, confirm and prompt, a site's sign-in, camera and microphone) and the web view's accessible
 // name. Korean whatever the desktop's language, like the menu bar; one table per kind.
-namespace ondrel::shell::texts {
+namespace ondrel::shell::common::texts {
 
 // The file dialogs. The titles are how a person (or a test driving the
 // dialog) tells the two apart; GTK shows an empty title bar otherwise.
@@ -108,4 +108,4 @@ inline constexpr const char* kAllowCameraAndMicrophone =
 inline constexpr const char* kAllow = "허용(_A)";
 inline constexpr const char* kDeny = "허용 안 함(_D)";
 
-}  // namespace ondrel::shell::texts
+}  // namespace ondrel::shell::common::texts

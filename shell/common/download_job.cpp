@@ -6,7 +6,7 @@
 #include "core/utf8.h"
 #include "shell/common/dialog_texts.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::common {
 namespace {
 
 DownloadProblem problem_of(DownloadFailure failure) {
@@ -112,4 +112,4 @@ void RunningDownloads::cancel_all() {
     if (auto job = held.lock()) job->cancel();
 }
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::common

@@ -11,7 +11,7 @@
 #include "shell/common/download_messages.h"
 #include "shell/common/download_target.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::common {
 
 // The engine's side of one download, as a back end drives it. Called on the
 // main thread only.
@@ -84,4 +84,4 @@ class RunningDownloads {
   std::vector<std::weak_ptr<DownloadJob>> jobs_;
 };
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::common

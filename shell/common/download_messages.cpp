@@ -1,6 +1,6 @@
 #include "shell/common/download_messages.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::common {
 
 std::string download_failure_notice(const std::string& file_name, DownloadProblem problem,
                                     const std::string& detail) {
@@ -20,4 +20,4 @@ std::string download_failure_notice(const std::string& file_name, DownloadProble
   return text + "\n선택한 위치의 파일은 바뀌지 않았습니다.";
 }
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::common

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace ondrel::shell {
+namespace ondrel::shell::common {
 
 // Why a download did not end in the chosen file.
 enum class DownloadProblem {
@@ -16,4 +16,4 @@ enum class DownloadProblem {
 std::string download_failure_notice(const std::string& file_name, DownloadProblem problem,
                                     const std::string& detail = {});
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::common

@@ -11,7 +11,7 @@
 #include "core/os_error.h"
 #include "core/temp_file.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::common {
 namespace {
 
 Status os_failure(int err) { return Status::failure(core::os_error_text(err)); }
@@ -82,4 +82,4 @@ void DownloadTarget::discard() {
   if (!temp_.empty()) (void)::unlink(std::exchange(temp_, {}).c_str());
 }
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::common

@@ -4,7 +4,7 @@
 
 #include "core/status.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::common {
 
 // Where one download goes. The engine writes into a fresh, empty file of our
 // own beside the chosen target; only a complete download replaces the target
@@ -38,4 +38,4 @@ class DownloadTarget {
   std::string temp_;  // empty once committed or discarded
 };
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::common

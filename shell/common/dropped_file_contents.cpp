@@ -10,7 +10,7 @@
 #include "core/glib_ptr.h"
 #include "core/json_writer.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::common {
 namespace {
 
 std::optional<FileForPage> read_dropped(const std::string& uri) {
@@ -68,4 +68,4 @@ std::string dropped_files_json(const std::vector<std::string>& file_uris) {
   return files_json(files);
 }
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::common

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace ondrel::shell {
+namespace ondrel::shell::common {
 
 // The most a dropped file may hold to reach the page, as for a file the page
 // opens.
@@ -25,4 +25,4 @@ std::string files_json(const std::vector<FileForPage>& files);
 // cannot be read and files over the limit are left out.
 std::string dropped_files_json(const std::vector<std::string>& file_uris);
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::common

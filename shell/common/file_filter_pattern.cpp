@@ -1,6 +1,6 @@
 #include "shell/common/file_filter_pattern.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::common {
 
 std::string extension_glob(std::string_view extension) {
   if (!extension.empty() && extension.front() == '.') extension.remove_prefix(1);
@@ -22,4 +22,4 @@ std::string extension_glob(std::string_view extension) {
   return glob;
 }
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::common

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace ondrel::shell {
+namespace ondrel::shell::common {
 
 // The glob that lets a file chooser filter match names ending in `extension`
 // in any letter case ("pdf" -> "*.[pP][dD][fF]"), since GTK 3 compares
@@ -12,4 +12,4 @@ namespace ondrel::shell {
 // extension, which selects nothing.
 std::string extension_glob(std::string_view extension);
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::common

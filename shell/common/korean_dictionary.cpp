@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace ondrel::shell {
+namespace ondrel::shell::common {
 namespace {
 
 // Hunspell's numeric flags are 16-bit; stay clear of the top.
@@ -275,4 +275,4 @@ std::optional<HunspellDictionary> adapt_korean_dictionary(std::string_view affix
                                           aliases->count + 1, aliases->count + 2)};
 }
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::common

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace ondrel::shell {
+namespace ondrel::shell::common {
 
 // A Hunspell dictionary: its affix file and its word list.
 struct HunspellDictionary {
@@ -28,4 +28,4 @@ struct HunspellDictionary {
 std::optional<HunspellDictionary> adapt_korean_dictionary(std::string_view affixes,
                                                           std::string_view words);
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::common

@@ -2,7 +2,7 @@
 
 #include "shell/common/dialog_texts.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::common {
 
 Result<MessageKind> message_kind(const std::optional<std::string>& name) {
   if (!name || *name == "info") return MessageKind::kInfo;
@@ -38,4 +38,4 @@ bool accepts(MessageAnswer answer) {
   return answer == MessageAnswer::kOk || answer == MessageAnswer::kYes;
 }
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::common

@@ -7,7 +7,7 @@
 
 #include "core/status.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::common {
 
 // What a message box tells: its icon and tone.
 enum class MessageKind { kInfo, kWarning, kError };
@@ -34,4 +34,4 @@ std::vector<MessageBoxButton> message_box_buttons(MessageButtons buttons);
 // Whether the answer is OK or Yes.
 bool accepts(MessageAnswer answer);
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::common

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace ondrel::shell {
+namespace ondrel::shell::common {
 namespace {
 
 void append_escaped(std::string& out, std::string_view text) {
@@ -115,4 +115,4 @@ void NoticeState::process_ended() {
   notice_pending_ = false;
 }
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::common

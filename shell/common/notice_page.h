@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace ondrel::shell {
+namespace ondrel::shell::common {
 
 // Why the app's own notice page stands in for the page of a window.
 enum class NoticeKind {
@@ -83,4 +83,4 @@ class NoticeState {
   std::uint64_t pages_ = 0;
 };
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::common

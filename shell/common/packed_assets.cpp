@@ -6,7 +6,7 @@
 
 #include "core/glib_ptr.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::common {
 namespace {
 
 std::optional<std::string> decompress(const std::vector<std::uint8_t>& packed) {
@@ -48,4 +48,4 @@ std::string_view asset_mime_type(std::string_view path) {
   return "application/octet-stream";
 }
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::common

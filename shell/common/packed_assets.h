@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ondrel::shell {
+namespace ondrel::shell::common {
 
 // The app's own pages, Brotli-compressed, by request path ("/index.html").
 using PackedAssets = std::map<std::string, std::vector<std::uint8_t>>;
@@ -23,4 +23,4 @@ std::optional<std::string> unpack_asset(const PackedAssets& assets, const std::s
 // The MIME type an asset is served with, by its name's ending.
 std::string_view asset_mime_type(std::string_view path);
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::common

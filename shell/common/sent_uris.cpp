@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace ondrel::shell {
+namespace ondrel::shell::common {
 
 void SentUris::record(std::vector<std::string> sent, std::vector<std::string> seen) {
   std::lock_guard lock(mutex_);
@@ -23,4 +23,4 @@ std::vector<std::string> SentUris::as_sent(const std::vector<std::string>& seen)
   return sent;
 }
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::common

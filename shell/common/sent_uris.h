@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace ondrel::shell {
+namespace ondrel::shell::common {
 
 // The URIs of the documents handed to the application, as their senders wrote
 // them. GIO turns each URI into a file before the application sees it, and a
@@ -37,4 +37,4 @@ class SentUris {
   std::deque<Call> calls_;
 };
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::common

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-namespace ondrel::shell {
+namespace ondrel::shell::common {
 namespace {
 
 struct Dictionary {
@@ -31,4 +31,4 @@ std::vector<std::string> spell_checking_languages(const std::vector<std::string>
   return order;
 }
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::common

@@ -7,7 +7,7 @@
 
 #include "core/glib_ptr.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::common {
 namespace {
 
 constexpr char kGroup[] = "window";
@@ -94,4 +94,4 @@ Status write_window_state(const std::string& path, const WindowState& state) {
   return Status::success();
 }
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::common

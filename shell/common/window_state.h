@@ -6,7 +6,7 @@
 
 #include "core/status.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::common {
 
 struct WindowSize {
   int width = 0;
@@ -40,4 +40,4 @@ Result<std::optional<WindowState>> read_window_state(const std::string& path);
 // Saves `state` at `path`, replacing the file whole; makes its folder.
 Status write_window_state(const std::string& path, const WindowState& state);
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::common

@@ -3,7 +3,7 @@
 #include "core/json_writer.h"
 #include "shell/facilities/operations.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 
 void add_app_operations(FacilityDispatcher& d) {
   auto constant = [&d](std::string name, auto value_of) {
@@ -30,4 +30,4 @@ void add_app_operations(FacilityDispatcher& d) {
         [](FacilityContext&, CommandCall& call) { reject_unsupported(call); });
 }
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

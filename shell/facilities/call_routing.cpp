@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 
 void route_page_call(App& app, FacilityDispatcher& facilities, const CommandHandler& handler,
                      CommandCall call) {
@@ -11,4 +11,4 @@ void route_page_call(App& app, FacilityDispatcher& facilities, const CommandHand
   call.reply.reject("Command " + call.name + " not found");
 }
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

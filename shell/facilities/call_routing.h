@@ -5,7 +5,7 @@
 #include "shell/api/command_call.h"
 #include "shell/facilities/dispatcher.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 
 // Routes one call of a page. A name that is an operation of the shell's
 // facilities (granted or withheld) goes to the facility dispatcher, which
@@ -16,4 +16,4 @@ namespace ondrel::shell {
 void route_page_call(App& app, FacilityDispatcher& facilities, const CommandHandler& handler,
                      CommandCall call);
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

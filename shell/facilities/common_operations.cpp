@@ -1,6 +1,6 @@
 #include "shell/facilities/operations.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 
 void add_common_operations(FacilityDispatcher& dispatcher) {
   add_app_operations(dispatcher);
@@ -46,4 +46,4 @@ std::string size_json(long long width, long long height) {
   return pair_json("width", width, "height", height);
 }
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

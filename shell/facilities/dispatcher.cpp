@@ -5,7 +5,7 @@
 #include "shell/facilities/permission_check.h"
 #include "shell/facilities/withheld_operations.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 
 FacilityDispatcher::FacilityDispatcher(App& app, const Config& config)
     : context_{app, config, resources_, events_} {}
@@ -40,4 +40,4 @@ void reject_unsupported(CommandCall& call) {
   call.reply.reject(call.name + " is not supported on this platform");
 }
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

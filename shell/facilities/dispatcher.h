@@ -11,7 +11,7 @@
 #include "shell/facilities/events.h"
 #include "shell/facilities/resources.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 
 // What a facility operation reaches besides its call.
 struct FacilityContext {
@@ -61,4 +61,4 @@ void reject_unsupported(CommandCall& call);
 // opener (open_url), shell, file dialogs, events and resources.
 void add_common_operations(FacilityDispatcher& dispatcher);
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

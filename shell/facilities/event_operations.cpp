@@ -4,7 +4,7 @@
 #include "shell/facilities/facility_args.h"
 #include "shell/facilities/operations.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 namespace {
 
 Result<std::string> event_name(FacilityArgs& args) {
@@ -73,4 +73,4 @@ void add_event_operations(FacilityDispatcher& d) {
   });
 }
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 
 std::uint32_t EventHub::listen(std::string label, std::string event) {
   std::uint32_t id = next_++;
@@ -39,4 +39,4 @@ bool is_valid_event_name(std::string_view name) {
   });
 }
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

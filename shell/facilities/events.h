@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 
 // Which windows' pages listen for which events. Main thread only.
 class EventHub {
@@ -34,4 +34,4 @@ class EventHub {
 // they are plain DOM event types.
 bool is_valid_event_name(std::string_view name);
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

@@ -5,7 +5,7 @@
 
 #include "shell/api/call_arguments.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 
 // Reads a facility operation's named arguments, worded as operations answer
 // (ArgumentWording::kFacility):
@@ -19,4 +19,4 @@ class FacilityArgs : public CallArguments {
   const std::string& operation() const { return name(); }
 };
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

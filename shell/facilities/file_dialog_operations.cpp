@@ -6,7 +6,7 @@
 #include "shell/facilities/facility_args.h"
 #include "shell/facilities/operations.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 namespace {
 
 // The chosen path (or, for a place without one, its URI), null when cancelled.
@@ -49,4 +49,4 @@ void add_file_dialog_operations(FacilityDispatcher& d) {
   });
 }
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

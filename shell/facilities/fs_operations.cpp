@@ -25,7 +25,7 @@
 #include "shell/facilities/operations.h"
 #include "shell/facilities/permission_check.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 namespace {
 
 std::string failed(std::string_view what, const std::string& path, int error) {
@@ -282,4 +282,4 @@ void add_fs_operations(FacilityDispatcher& d) {
   });
 }
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

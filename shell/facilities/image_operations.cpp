@@ -9,7 +9,7 @@
 #include "shell/facilities/operations.h"
 #include "shell/facilities/permission_check.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 namespace {
 
 constexpr std::size_t kMaxPixels = 16384u * 16384u;
@@ -100,4 +100,4 @@ void add_image_operations(FacilityDispatcher& d, ImageDecoder decode) {
   });
 }
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

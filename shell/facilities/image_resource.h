@@ -10,7 +10,7 @@
 #include "shell/api/menu_model.h"
 #include "shell/facilities/resources.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 
 // An image held for the page (for tray and menu icons): straight (not
 // premultiplied) RGBA, 8 bits a channel, rows without padding.
@@ -32,4 +32,4 @@ class ImageResource : public Resource, public MenuIcon {
 using ImageDecoder = std::function<Result<std::shared_ptr<ImageResource>>(const std::uint8_t* data,
                                                                           std::size_t size)>;
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

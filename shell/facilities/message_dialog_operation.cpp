@@ -4,7 +4,7 @@
 #include "shell/facilities/facility_args.h"
 #include "shell/facilities/operations.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 
 void add_message_dialog_operation(FacilityDispatcher& d, MessageBoxShower show) {
   d.add("dialog:message", [show](FacilityContext& c, CommandCall& call) {
@@ -17,9 +17,9 @@ void add_message_dialog_operation(FacilityDispatcher& d, MessageBoxShower show) 
     if (!kind.ok()) return call.reply.reject(kind.message());
     auto buttons = args.optional_string("buttons");
     if (!buttons.ok()) return call.reply.reject(buttons.message());
-    auto type = message_kind(kind.value());
+    auto type = common::message_kind(kind.value());
     if (!type.ok()) return call.reply.reject(type.message());
-    auto button_set = message_buttons(buttons.value());
+    auto button_set = common::message_buttons(buttons.value());
     if (!button_set.ok()) return call.reply.reject(button_set.message());
     show(MessageBoxRequest{call.window_label, message.value(),
                            title.value().value_or(c.config.product_name), type.value(),
@@ -28,4 +28,4 @@ void add_message_dialog_operation(FacilityDispatcher& d, MessageBoxShower show) 
   });
 }
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

@@ -8,7 +8,7 @@
 #include "shell/facilities/operations.h"
 #include "shell/facilities/permission_check.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 namespace {
 
 // What the shell facility opens: addresses that begin as one of the external
@@ -49,4 +49,4 @@ void add_open_operations(FacilityDispatcher& d) {
   });
 }
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

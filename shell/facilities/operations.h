@@ -12,7 +12,7 @@
 #include "shell/facilities/image_resource.h"
 #include "shell/facilities/tray_icon.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 
 void add_app_operations(FacilityDispatcher& dispatcher);
 void add_path_operations(FacilityDispatcher& dispatcher);
@@ -29,8 +29,8 @@ struct MessageBoxRequest {
   std::string window_label;
   std::string message;
   std::string title;  // the product's name when the page gives none
-  MessageKind kind;
-  MessageButtons buttons;
+  common::MessageKind kind;
+  common::MessageButtons buttons;
 };
 // Shows the box without blocking; answers the reply with true for OK or Yes,
 // false for any other end (accepts() in shell/common/message_box.h).
@@ -46,4 +46,4 @@ using core::json_bool;
 std::string point_json(long long x, long long y);
 std::string size_json(long long width, long long height);
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

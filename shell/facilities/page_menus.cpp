@@ -10,7 +10,7 @@
 #include "shell/facilities/facility_args.h"
 #include "shell/facilities/operations.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 namespace {
 
 constexpr std::array<std::pair<std::string_view, MenuKind>, 6> kKinds = {{
@@ -74,7 +74,7 @@ Result<std::vector<Node>> item_nodes(MenuCall& m, const MenuNode& parent) {
 
 Status accelerator_ok(const std::optional<std::string>& notation) {
   if (!notation) return Status::success();
-  auto parsed = parse_accelerator(*notation);
+  auto parsed = common::parse_accelerator(*notation);
   return parsed.ok() ? Status::success() : Status::failure(parsed.message());
 }
 
@@ -400,4 +400,4 @@ void add_menu_operations(FacilityDispatcher& d, std::shared_ptr<MenuPresenter> p
   add_showing(d, presenter);
 }
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

@@ -13,7 +13,7 @@
 #include "shell/api/menu_model.h"
 #include "shell/facilities/dispatcher.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 
 enum class MenuKind { kMenu, kSubmenu, kItem, kCheck, kIcon, kPredefined };
 
@@ -59,4 +59,4 @@ void activate_menu_node(App& app, MenuNode& node);
 
 void add_menu_operations(FacilityDispatcher& d, std::shared_ptr<MenuPresenter> presenter);
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

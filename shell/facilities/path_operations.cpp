@@ -8,7 +8,7 @@
 #include "shell/facilities/facility_args.h"
 #include "shell/facilities/operations.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 
 std::string normalize_path_text(std::string_view path) {
   const bool absolute = path.starts_with('/');
@@ -163,4 +163,4 @@ void add_path_operations(FacilityDispatcher& d) {
   });
 }
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

@@ -10,7 +10,7 @@
 
 #include "shell/api/app_directories.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 
 // Drops "." and empty components and folds ".." into its parent; keeps a
 // leading "/" (and a ".." that climbs above a relative start). "" → ".".
@@ -32,4 +32,4 @@ std::string path_extname(std::string_view path);
 std::optional<std::string> well_known_directory(std::string_view name, const AppDirectories& app,
                                                 const UserDirectories& user);
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

@@ -9,7 +9,7 @@
 #include "core/glib_ptr.h"
 #include "core/origin.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 namespace {
 
 constexpr std::string_view kRecursive = "/**";
@@ -133,4 +133,4 @@ bool wildcard_match(std::string_view pattern, std::string_view text) {
   return g_pattern_spec_match(spec.get(), subject.size(), subject.c_str(), nullptr);
 }
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

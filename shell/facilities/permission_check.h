@@ -6,7 +6,7 @@
 #include "core/status.h"
 #include "shell/api/permission_set.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 
 // Who makes a call: the label of the calling window and the address of its
 // page, both taken by the shell, never from the page.
@@ -38,4 +38,4 @@ Status check_url(const PermissionSet& set, std::string_view operation, std::stri
 // permission set have none) and every other character for itself.
 bool wildcard_match(std::string_view pattern, std::string_view text);
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

@@ -1,6 +1,6 @@
 #include "shell/facilities/resources.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 
 Result<std::uint32_t> ResourceTable::add(std::shared_ptr<Resource> resource, std::string owner) {
   std::lock_guard lock(mutex_);
@@ -40,4 +40,4 @@ void ResourceTable::close_owned_by(std::string_view owner) {
   }
 }
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

@@ -10,7 +10,7 @@
 
 #include "core/status.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 
 // Something the shell holds for a page between calls (a line reader, an
 // image, a menu...), named to the page by a resource id.
@@ -48,4 +48,4 @@ class ResourceTable {
   std::uint32_t next_ = 1;
 };
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

@@ -9,7 +9,7 @@
 #include "shell/facilities/page_menus.h"
 #include "shell/facilities/resources.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 
 // A tray icon as the back end shows it; the tray operations (tray_operations.cpp)
 // read the page's arguments and keep the icons by id.
@@ -38,4 +38,4 @@ class TrayIcon : public Resource {
 using TrayIconMaker = std::function<std::shared_ptr<TrayIcon>(
     const std::string& id, const std::string& icon_name, const std::string& temp_dir)>;
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

@@ -10,7 +10,7 @@
 #include "shell/facilities/permission_check.h"
 #include "shell/facilities/tray_icon.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 namespace {
 
 // Tray icons by their id.
@@ -197,4 +197,4 @@ void add_tray_operations(FacilityDispatcher& d, TrayIconMaker make_icon) {
   add_tray_setters(d);
 }
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 
 // A back end's windows by label (`W` is its Window). A window stays listed,
 // and its label taken, until the back end drops it when the native window is
@@ -53,4 +53,4 @@ class WindowRegistry {
   std::map<std::string, std::shared_ptr<W>, std::less<>> windows_;
 };
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

@@ -1,6 +1,6 @@
 #include "shell/facilities/withheld_operations.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 
 const std::vector<std::string_view>& withheld_operations() {
   static const std::vector<std::string_view> operations = {
@@ -79,4 +79,4 @@ const std::vector<std::string_view>& withheld_operations() {
   return operations;
 }
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

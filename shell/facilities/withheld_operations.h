@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 
 // Operations of the shell's facilities that the shell offers no page: those
 // that move, resize, retitle, show, hide or close windows and web views,
@@ -12,4 +12,4 @@ namespace ondrel::shell {
 // by the permission check rather than told there is no such command.
 const std::vector<std::string_view>& withheld_operations();
 
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

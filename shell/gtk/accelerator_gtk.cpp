@@ -11,7 +11,7 @@ std::string key_name(char key) {
 
 }  // namespace
 
-std::vector<std::string> gtk_accelerators(const Accelerator& accel) {
+std::vector<std::string> gtk_accelerators(const common::Accelerator& accel) {
   std::string mods;
   if (accel.primary) mods += "<Primary>";
   if (accel.alt) mods += "<Alt>";

@@ -11,6 +11,6 @@ namespace ondrel::shell::gtk {
 // is the one menus show; the others are further key presses people use for
 // the same shortcut: "=" (unshifted and shifted) and keypad + for Plus,
 // keypad - for minus, keypad digits for digits.
-std::vector<std::string> gtk_accelerators(const Accelerator& accel);
+std::vector<std::string> gtk_accelerators(const common::Accelerator& accel);
 
 }  // namespace ondrel::shell::gtk

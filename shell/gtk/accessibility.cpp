@@ -22,7 +22,7 @@ void set_application_display_name(const std::string& name) {
 
 void name_web_view_for_screen_readers(WebKitWebView* view) {
   AtkObject* accessible = gtk_widget_get_accessible(GTK_WIDGET(view));
-  if (accessible) atk_object_set_name(accessible, texts::kWebViewName);
+  if (accessible) atk_object_set_name(accessible, common::texts::kWebViewName);
 }
 
 void name_message_box_for_screen_readers(GtkWidget* dialog, const std::string& title) {

@@ -15,16 +15,16 @@ constexpr char kNoticePage[] = "/notice.html";
 // or ended process.
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   if (event != WEBKIT_LOAD_COMMITTED) return;
-  static_cast<NoticeState*>(data)->document_committed();
+  static_cast<common::NoticeState*>(data)->document_committed();
 }
 
-NoticeState* find_state(WebKitWebView* view) {
-  return static_cast<NoticeState*>(g_object_get_data(G_OBJECT(view), kNoticeKey));
+common::NoticeState* find_state(WebKitWebView* view) {
+  return static_cast<common::NoticeState*>(g_object_get_data(G_OBJECT(view), kNoticeKey));
 }
 
-NoticeState& state_of(WebKitWebView* view) {
+common::NoticeState& state_of(WebKitWebView* view) {
   if (auto* state = find_state(view)) return *state;
-  auto* state = set_owned_data(view, kNoticeKey, std::make_unique<NoticeState>());
+  auto* state = set_owned_data(view, kNoticeKey, std::make_unique<common::NoticeState>());
   // The view owns the state, so it outlives this handler.
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), state);
   return *state;
@@ -32,14 +32,14 @@ NoticeState& state_of(WebKitWebView* view) {
 
 }  // namespace
 
-void show_app_notice(WebKitWebView* view, const PackedAssets& assets, NoticeKind kind,
-                     const std::string& address) {
-  auto page_template = unpack_asset(assets, kNoticePage);
+void show_app_notice(WebKitWebView* view, const common::PackedAssets& assets,
+                     common::NoticeKind kind, const std::string& address) {
+  auto page_template = common::unpack_asset(assets, kNoticePage);
   if (!page_template) {
     core::write_diagnostic("the notice page is missing from the packed assets");
     return;
   }
-  const std::string page = render_notice_page(*page_template, kind, address);
+  const std::string page = common::render_notice_page(*page_template, kind, address);
   state_of(view).notice_asked();
   // No base address: the notice's origin is opaque, so it matches no origin
   // the bridge admits and cannot load anything from the failed site.

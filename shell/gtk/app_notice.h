@@ -15,8 +15,8 @@ namespace ondrel::shell::gtk {
 // native reload, or the notice's button, loads `address` again. The notice's
 // own document is about:blank with an opaque origin, so it gets no bridge and
 // a script reload in it only reloads the notice.
-void show_app_notice(WebKitWebView* view, const PackedAssets& assets, NoticeKind kind,
-                     const std::string& address);
+void show_app_notice(WebKitWebView* view, const common::PackedAssets& assets,
+                     common::NoticeKind kind, const std::string& address);
 
 // Whether `view` shows a live page of its own: false while its page process
 // is gone, or while an app notice stands in for the page.

@@ -25,17 +25,17 @@ constexpr char kBridgeKey[] = "ondrel-bridge";
 // The bridge of one web view, owned by its content manager.
 struct Bridge {
   std::string label;
-  CallReceiver receiver;
+  bridge::CallReceiver receiver;
   GWeakRef view;  // the web view whose address calls are checked against
   // Large answers waiting for the forwarder to take them.
-  std::shared_ptr<AnswerSlices> slices = std::make_shared<AnswerSlices>();
+  std::shared_ptr<bridge::AnswerSlices> slices = std::make_shared<bridge::AnswerSlices>();
   // Calls whose arguments are on their way in parts.
-  std::shared_ptr<CallUploads> uploads = std::make_shared<CallUploads>();
+  std::shared_ptr<bridge::CallUploads> uploads = std::make_shared<bridge::CallUploads>();
 
   // Handed to the view's own pages only (a random UUID: letters, digits, "-").
   std::string key = core::CharPtr(g_uuid_string_random()).get();
 
-  Bridge(std::string l, CallReceiver r) : label(std::move(l)), receiver(std::move(r)) {
+  Bridge(std::string l, bridge::CallReceiver r) : label(std::move(l)), receiver(std::move(r)) {
     g_weak_ref_init(&view, nullptr);
   }
   ~Bridge() { g_weak_ref_clear(&view); }
@@ -65,7 +65,7 @@ std::optional<std::string> string_member(JSCValue* message, const char* name,
 }
 
 // The bytes the engine handed over, kept as they are until they are joined.
-CallUploads::Part part_of(core::BytesPtr bytes) {
+bridge::CallUploads::Part part_of(core::BytesPtr bytes) {
   gsize size = 0;
   const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
   std::shared_ptr<const void> owner(bytes.release(), [](const void* held) {
@@ -76,7 +76,8 @@ CallUploads::Part part_of(core::BytesPtr bytes) {
 
 // The message's members; a part of a call's arguments goes to `part`, not
 // into the message.
-std::optional<BridgeMessage> read_message(JSCValue* value, CallUploads::Part& part) {
+std::optional<bridge::BridgeMessage> read_message(JSCValue* value,
+                                                  bridge::CallUploads::Part& part) {
   if (!jsc_value_is_object(value)) return std::nullopt;
   auto name = string_member(value, "name");
   auto kind = string_member(value, "kind");
@@ -91,18 +92,18 @@ std::optional<BridgeMessage> read_message(JSCValue* value, CallUploads::Part& pa
     }
   } else {
     // Spare room lets the JSON reader parse the arguments where they lie.
-    payload = string_member(value, "payload", kPayloadSpareCapacity);
+    payload = string_member(value, "payload", bridge::kPayloadSpareCapacity);
   }
   auto origin = string_member(value, "origin");
   auto href = string_member(value, "href");
   if (!name || !payload || !origin || !href) return std::nullopt;
-  return BridgeMessage{std::move(*name),
-                       std::move(*kind),
-                       std::move(*payload),
-                       std::move(*origin),
-                       std::move(*href),
-                       string_member(value, "key").value_or(""),
-                       in_parts ? string_member(value, "ticket").value_or("") : ""};
+  return bridge::BridgeMessage{std::move(*name),
+                               std::move(*kind),
+                               std::move(*payload),
+                               std::move(*origin),
+                               std::move(*href),
+                               string_member(value, "key").value_or(""),
+                               in_parts ? string_member(value, "ticket").value_or("") : ""};
 }
 
 // The address of the bridge's web view, or empty when it is gone.
@@ -116,24 +117,25 @@ std::string view_uri(Bridge& bridge) {
 // message carries the key only this view's bridge world was handed; empty
 // (no page) for the rest, such as the pages of windows this one opened,
 // which the engine gives the same scripts.
-std::string shown_page_of_sender(Bridge& bridge, const std::optional<BridgeMessage>& message) {
+std::string shown_page_of_sender(Bridge& bridge,
+                                 const std::optional<bridge::BridgeMessage>& message) {
   if (!message || message->key != bridge.key) return "";
   return view_uri(bridge);
 }
 
 // The forwarder asks for the next slice of a large answer it was given.
-void answer_slice_request(Bridge& bridge, const BridgeMessage& message, JSCValue* value,
+void answer_slice_request(Bridge& bridge, const bridge::BridgeMessage& message, JSCValue* value,
                           WebKitScriptMessageReply* script_reply) {
   JSCContext* context = jsc_value_get_context(value);
-  const auto ticket = slice_ticket(message, shown_page_of_sender(bridge, message));
+  const auto ticket = bridge::slice_ticket(message, shown_page_of_sender(bridge, message));
   if (!ticket) {
-    Reply(make_script_reply_sink(script_reply, context, {})).reject(kInvalidPageCall);
+    Reply(make_script_reply_sink(script_reply, context, {})).reject(bridge::kInvalidPageCall);
     return;
   }
   answer_next_slice(script_reply, context, *bridge.slices, *ticket);
 }
 
-bool is_page_event_request(const BridgeMessage& message) {
+bool is_page_event_request(const bridge::BridgeMessage& message) {
   return message.kind == "drop" || message.kind == "drop-unclaimed" || message.kind == "paste" ||
          message.kind == "paste-default";
 }
@@ -150,7 +152,7 @@ void answer_drop_request(WebKitWebView* view, Reply reply) {
       "ondrel-drop",
       [](gpointer data) -> gpointer {
         std::unique_ptr<Job> job(static_cast<Job*>(data));
-        job->reply.resolve(dropped_files_json(job->uris));
+        job->reply.resolve(common::dropped_files_json(job->uris));
         return nullptr;
       },
       job.release());
@@ -161,7 +163,7 @@ void answer_drop_request(WebKitWebView* view, Reply reply) {
 // view's own pages only: the files of a drop, or handing them to the app when
 // the page did not take them; a pasted image, or the engine's own paste after
 // the page let it happen.
-void answer_page_event_request(Bridge& bridge, const BridgeMessage& message, Reply reply) {
+void answer_page_event_request(Bridge& bridge, const bridge::BridgeMessage& message, Reply reply) {
   GObjectPtr<WebKitWebView> view(WEBKIT_WEB_VIEW(g_weak_ref_get(&bridge.view)));
   if (!view || shown_page_of_sender(bridge, message).empty())
     return reply.reject(not_allowed_message(message.name));
@@ -176,13 +178,13 @@ void answer_page_event_request(Bridge& bridge, const BridgeMessage& message, Rep
 
 // A finished upload's arguments are joined and decoded on a worker; the call
 // goes on from the main thread, if its page is still shown.
-void take_arguments_apart(Bridge& bridge, CallUploads::Upload upload, std::string page_url,
+void take_arguments_apart(Bridge& bridge, bridge::CallUploads::Upload upload, std::string page_url,
                           Reply reply) {
   struct Job {
-    CallUploads::Upload upload;
+    bridge::CallUploads::Upload upload;
     std::string page_url, label;
-    CallReceiver receiver;
-    std::weak_ptr<CallUploads> uploads;
+    bridge::CallReceiver receiver;
+    std::weak_ptr<bridge::CallUploads> uploads;
     std::uint64_t page;
     Reply reply;
   };
@@ -193,11 +195,11 @@ void take_arguments_apart(Bridge& bridge, CallUploads::Upload upload, std::strin
       "ondrel-call-args",
       [](gpointer data) -> gpointer {
         std::shared_ptr<Job> job(static_cast<Job*>(data));
-        std::string text = join_parts(job->upload, kPayloadSpareCapacity);
+        std::string text = bridge::join_parts(job->upload, bridge::kPayloadSpareCapacity);
         job->upload.parts.clear();
-        auto args = decode_arguments(job->upload.kind, std::move(text));
+        auto args = bridge::decode_arguments(job->upload.kind, std::move(text));
         if (!args) {
-          job->reply.reject(kInvalidPageCall);
+          job->reply.reject(bridge::kInvalidPageCall);
           return nullptr;
         }
         auto decoded = std::make_shared<Payload>(std::move(*args));
@@ -205,8 +207,9 @@ void take_arguments_apart(Bridge& bridge, CallUploads::Upload upload, std::strin
           auto uploads = job->uploads.lock();
           if (!uploads || uploads->page() != job->page)
             return job->reply.reject(not_allowed_message(job->upload.name));
-          hand_on_call(std::move(job->upload.name), std::move(*decoded), std::move(job->page_url),
-                       job->label, std::move(job->reply), job->receiver);
+          bridge::hand_on_call(std::move(job->upload.name), std::move(*decoded),
+                               std::move(job->page_url), job->label, std::move(job->reply),
+                               job->receiver);
         });
         return nullptr;
       },
@@ -217,13 +220,13 @@ void take_arguments_apart(Bridge& bridge, CallUploads::Upload upload, std::strin
 // One message of a call whose arguments come in parts: the start, which is
 // answered with a ticket; a part, answered with null; the end, which becomes
 // the call.
-void answer_upload_message(Bridge& bridge, const BridgeMessage& message, CallUploads::Part part,
-                           Reply reply) {
+void answer_upload_message(Bridge& bridge, const bridge::BridgeMessage& message,
+                           bridge::CallUploads::Part part, Reply reply) {
   const std::string page_url = shown_page_of_sender(bridge, message);
-  CallUploads& uploads = *bridge.uploads;
+  bridge::CallUploads& uploads = *bridge.uploads;
   if (message.kind == "upload") {
     auto begun = uploads.begin(message, page_url);
-    if (auto* refusal = std::get_if<Refusal>(&begun)) return reply.reject(refusal->message);
+    if (auto* refusal = std::get_if<bridge::Refusal>(&begun)) return reply.reject(refusal->message);
     return reply.resolve(std::get<std::string>(begun));
   }
   if (message.kind == "part") {
@@ -232,17 +235,18 @@ void answer_upload_message(Bridge& bridge, const BridgeMessage& message, CallUpl
     return reply.resolve("null");
   }
   auto finished = uploads.finish(message, page_url, std::move(part));
-  if (auto* refusal = std::get_if<Refusal>(&finished)) return reply.reject(refusal->message);
-  take_arguments_apart(bridge, std::move(std::get<CallUploads::Upload>(finished)), page_url,
+  if (auto* refusal = std::get_if<bridge::Refusal>(&finished))
+    return reply.reject(refusal->message);
+  take_arguments_apart(bridge, std::move(std::get<bridge::CallUploads::Upload>(finished)), page_url,
                        std::move(reply));
 }
 
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
                            WebKitScriptMessageReply* script_reply, gpointer data) {
   auto& bridge = *static_cast<Bridge*>(data);
-  CallUploads::Part part;
+  bridge::CallUploads::Part part;
   auto message = read_message(value, part);
-  if (message && is_upload_message(message->kind)) {
+  if (message && bridge::is_upload_message(message->kind)) {
     answer_upload_message(
         bridge, *message, std::move(part),
         Reply(make_script_reply_sink(script_reply, jsc_value_get_context(value), bridge.slices)));
@@ -254,14 +258,14 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
         Reply(make_script_reply_sink(script_reply, jsc_value_get_context(value), bridge.slices)));
     return TRUE;
   }
-  if (message && is_slice_request(*message)) {
+  if (message && bridge::is_slice_request(*message)) {
     answer_slice_request(bridge, *message, value, script_reply);
     return TRUE;
   }
   Reply reply(make_script_reply_sink(script_reply, jsc_value_get_context(value), bridge.slices));
   std::string page_url = shown_page_of_sender(bridge, message);
-  receive_call(std::move(message), std::move(page_url), bridge.label, std::move(reply),
-               bridge.receiver);
+  bridge::receive_call(std::move(message), std::move(page_url), bridge.label, std::move(reply),
+                       bridge.receiver);
   return TRUE;
 }
 
@@ -304,7 +308,7 @@ void add_top_frame_script(WebKitUserContentManager* manager, const char* source,
 }  // namespace
 
 WebKitUserContentManager* create_bridge_content_manager(const std::string& label,
-                                                        CallReceiver receiver) {
+                                                        bridge::CallReceiver receiver) {
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
   auto* bridge =
       set_owned_data(manager, kBridgeKey, std::make_unique<Bridge>(label, std::move(receiver)));

@@ -12,7 +12,7 @@ namespace ondrel::shell::gtk {
 // installs the page helper (window.__ONDREL__.invoke) in top frames and
 // routes the page's calls to `receiver`. The caller owns the returned ref.
 WebKitUserContentManager* create_bridge_content_manager(const std::string& label,
-                                                        CallReceiver receiver);
+                                                        bridge::CallReceiver receiver);
 
 // Ties the bridge of `view`'s content manager to `view`: every call is checked
 // against, and carries, the address this view shows. Call it once right after

@@ -16,7 +16,7 @@ namespace {
 struct PendingAnswer {
   ScriptReplyPtr reply;
   GObjectPtr<JSCContext> context;
-  std::weak_ptr<AnswerSlices> slices;
+  std::weak_ptr<bridge::AnswerSlices> slices;
   std::uint64_t asked_on;  // the page the call came from
 };
 
@@ -33,7 +33,7 @@ JSCValue* js_error(JSCContext* context, std::string_view message) {
   return value;
 }
 
-JSCValue* js_ticket(JSCContext* context, const AnswerSlices::Ticket& ticket) {
+JSCValue* js_ticket(JSCContext* context, const bridge::AnswerSlices::Ticket& ticket) {
   JSCValue* value = jsc_value_new_object(context, nullptr, nullptr);
   GObjectPtr<JSCValue> id(jsc_value_new_number(context, static_cast<double>(ticket.id)));
   GObjectPtr<JSCValue> slices(jsc_value_new_number(context, static_cast<double>(ticket.slices)));
@@ -77,7 +77,7 @@ void send(PendingAnswer& answer, bool ok, std::string payload) {
 class ScriptReplySink : public ReplySink {
  public:
   ScriptReplySink(WebKitScriptMessageReply* reply, JSCContext* context,
-                  std::weak_ptr<AnswerSlices> slices, std::uint64_t asked_on)
+                  std::weak_ptr<bridge::AnswerSlices> slices, std::uint64_t asked_on)
       : answer_(std::make_shared<PendingAnswer>(
             PendingAnswer{ScriptReplyPtr(webkit_script_message_reply_ref(reply)),
                           GObjectPtr<JSCContext>(JSC_CONTEXT(g_object_ref(context))),
@@ -107,14 +107,14 @@ class ScriptReplySink : public ReplySink {
 
 std::shared_ptr<ReplySink> make_script_reply_sink(WebKitScriptMessageReply* reply,
                                                   JSCContext* context,
-                                                  std::weak_ptr<AnswerSlices> slices) {
+                                                  std::weak_ptr<bridge::AnswerSlices> slices) {
   auto held = slices.lock();
   const std::uint64_t page = held ? held->page() : 0;
   return std::make_shared<ScriptReplySink>(reply, context, std::move(slices), page);
 }
 
-void answer_next_slice(WebKitScriptMessageReply* reply, JSCContext* context, AnswerSlices& slices,
-                       std::uint64_t ticket) {
+void answer_next_slice(WebKitScriptMessageReply* reply, JSCContext* context,
+                       bridge::AnswerSlices& slices, std::uint64_t ticket) {
   auto slice = slices.take_next(ticket);
   GObjectPtr<JSCValue> value(slice ? js_string(context, slice->text)
                                    : js_error(context, "the answer is no longer held"));

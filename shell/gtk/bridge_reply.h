@@ -16,11 +16,11 @@ namespace ondrel::shell::gtk {
 // slice by slice. Failure travels as {message}.
 std::shared_ptr<ReplySink> make_script_reply_sink(WebKitScriptMessageReply* reply,
                                                   JSCContext* context,
-                                                  std::weak_ptr<AnswerSlices> slices);
+                                                  std::weak_ptr<bridge::AnswerSlices> slices);
 
 // Answers a forwarder's request for the next slice of `ticket` with that
 // slice as a JS string, or with {message} when nothing is held under it.
-void answer_next_slice(WebKitScriptMessageReply* reply, JSCContext* context, AnswerSlices& slices,
-                       std::uint64_t ticket);
+void answer_next_slice(WebKitScriptMessageReply* reply, JSCContext* context,
+                       bridge::AnswerSlices& slices, std::uint64_t ticket);
 
 }  // namespace ondrel::shell::gtk

@@ -16,10 +16,10 @@ struct Item {
   const char* label;
 };
 constexpr Item kItems[] = {
-    {WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW, texts::kOpenInBrowser.link},
-    {WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW, texts::kOpenInBrowser.image},
-    {WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW, texts::kOpenInBrowser.video},
-    {WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW, texts::kOpenInBrowser.audio},
+    {WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW, common::texts::kOpenInBrowser.link},
+    {WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW, common::texts::kOpenInBrowser.image},
+    {WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW, common::texts::kOpenInBrowser.video},
+    {WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW, common::texts::kOpenInBrowser.audio},
 };
 
 const Item* item_for(WebKitContextMenuAction action) {

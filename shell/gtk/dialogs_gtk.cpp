@@ -16,9 +16,9 @@ namespace ondrel::shell::gtk {
 namespace {
 
 // Titles are ours (texts::kFileDialog): GTK shows an empty title bar otherwise.
-constexpr const char* kOpenTitle = texts::kFileDialog.open_title;
-constexpr const char* kSaveTitle = texts::kFileDialog.save_title;
-constexpr const char* kCannotShow = texts::kFileDialog.cannot_show;
+constexpr const char* kOpenTitle = common::texts::kFileDialog.open_title;
+constexpr const char* kSaveTitle = common::texts::kFileDialog.save_title;
+constexpr const char* kCannotShow = common::texts::kFileDialog.cannot_show;
 
 using Promise = std::promise<DialogAnswer>;
 
@@ -62,7 +62,7 @@ void add_type_filter(GtkFileChooser* chooser, const FileFilter& filter) {
   GtkFileFilter* gtk_filter = gtk_file_filter_new();  // floating; the chooser sinks it
   gtk_file_filter_set_name(gtk_filter, filter.name.c_str());
   for (const std::string& extension : filter.extensions) {
-    std::string glob = extension_glob(extension);
+    std::string glob = common::extension_glob(extension);
     if (!glob.empty()) gtk_file_filter_add_pattern(gtk_filter, glob.c_str());
   }
   gtk_file_chooser_add_filter(chooser, gtk_filter);
@@ -70,7 +70,8 @@ void add_type_filter(GtkFileChooser* chooser, const FileFilter& filter) {
 
 // Korean whatever the desktop's language, as the dialog's title is.
 const char* accept_label(GtkFileChooserAction action) {
-  return action == GTK_FILE_CHOOSER_ACTION_SAVE ? texts::kFileDialog.save : texts::kFileDialog.open;
+  return action == GTK_FILE_CHOOSER_ACTION_SAVE ? common::texts::kFileDialog.save
+                                                : common::texts::kFileDialog.open;
 }
 
 // Main thread: builds the dialog, lets `configure` fill it in and shows it
@@ -78,10 +79,10 @@ const char* accept_label(GtkFileChooserAction action) {
 template <class Configure>
 void show_dialog(GtkFileChooserAction action, const char* title, Configure configure,
                  std::shared_ptr<Promise> answer) {
-  auto shown = std::make_unique<ShownDialog>(
-      ShownDialog{GObjectPtr<GtkFileChooserNative>(gtk_file_chooser_native_new(
-                      title, nullptr, action, accept_label(action), texts::kFileDialog.cancel)),
-                  std::move(answer)});
+  auto shown = std::make_unique<ShownDialog>(ShownDialog{
+      GObjectPtr<GtkFileChooserNative>(gtk_file_chooser_native_new(
+          title, nullptr, action, accept_label(action), common::texts::kFileDialog.cancel)),
+      std::move(answer)});
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(shown->dialog.get());
   gtk_file_chooser_set_select_multiple(chooser, FALSE);
   configure(chooser);

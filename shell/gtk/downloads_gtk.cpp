@@ -17,7 +17,7 @@ namespace {
 constexpr char kEngineIntermediate[] = ".wkdownload";
 
 // A WebKitDownload as a DownloadJob drives it.
-class WebKitDownloadEngine : public DownloadEngine {
+class WebKitDownloadEngine : public common::DownloadEngine {
  public:
   explicit WebKitDownloadEngine(WebKitDownload* download) : download_(download) {}
 
@@ -44,7 +44,7 @@ class WebKitDownloadEngine : public DownloadEngine {
     WebKitWebView* view = webkit_download_get_web_view(download_);
     GtkWidget* top = view ? gtk_widget_get_toplevel(GTK_WIDGET(view)) : nullptr;
     GtkWindow* owner = top && gtk_widget_is_toplevel(top) ? GTK_WINDOW(top) : nullptr;
-    show_error_notice(owner, message, texts::kDownload.notice_title);
+    show_error_notice(owner, message, common::texts::kDownload.notice_title);
   }
 
  private:
@@ -52,24 +52,24 @@ class WebKitDownloadEngine : public DownloadEngine {
   GObjectPtr<WebKitDownload> held_;  // from the question to the end
 };
 
-DownloadFailure failure_of(const GError* error) {
+common::DownloadFailure failure_of(const GError* error) {
   if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER))
-    return DownloadFailure::kCancelledByUser;
+    return common::DownloadFailure::kCancelledByUser;
   if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_NETWORK))
-    return DownloadFailure::kNetwork;
+    return common::DownloadFailure::kNetwork;
   if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_DESTINATION))
-    return DownloadFailure::kDestination;
-  return DownloadFailure::kOther;
+    return common::DownloadFailure::kDestination;
+  return common::DownloadFailure::kOther;
 }
 
 struct Downloads {
-  DownloadServices services;
-  RunningDownloads& running;
+  common::DownloadServices services;
+  common::RunningDownloads& running;
 };
 
-using Shared = std::shared_ptr<DownloadJob>;
+using Shared = std::shared_ptr<common::DownloadJob>;
 
-DownloadJob& of(gpointer data) { return **static_cast<Shared*>(data); }
+common::DownloadJob& of(gpointer data) { return **static_cast<Shared*>(data); }
 
 gboolean on_decide_destination(WebKitDownload*, gchar* suggested_name, gpointer data) {
   of(data).decide(suggested_name ? suggested_name : "");
@@ -88,8 +88,8 @@ void connect(WebKitDownload* download, const char* signal, GCallback handler, co
 
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer data) {
   auto& downloads = *static_cast<Downloads*>(data);
-  auto job = std::make_shared<DownloadJob>(std::make_unique<WebKitDownloadEngine>(download),
-                                           downloads.services);
+  auto job = std::make_shared<common::DownloadJob>(std::make_unique<WebKitDownloadEngine>(download),
+                                                   downloads.services);
   downloads.running.add(job);
   connect(download, "decide-destination", G_CALLBACK(on_decide_destination), job);
   connect(download, "failed", G_CALLBACK(on_failed), job);
@@ -99,7 +99,7 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer d
 }  // namespace
 
 void handle_downloads(WebKitWebContext* context, TaskRuntime& tasks, Dialogs& dialogs,
-                      RunningDownloads& running) {
+                      common::RunningDownloads& running) {
   connect_owning(context, "download-started", G_CALLBACK(on_download_started),
                  std::make_unique<Downloads>(Downloads{{tasks, dialogs, invoke_on_main}, running}));
 }

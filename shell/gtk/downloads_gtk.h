@@ -13,6 +13,6 @@ namespace ondrel::shell::gtk {
 // leaves the chosen file as it was and is told in a notice (DownloadJob).
 // `tasks`, `dialogs` and `running` outlive the context.
 void handle_downloads(WebKitWebContext* context, TaskRuntime& tasks, Dialogs& dialogs,
-                      RunningDownloads& running);
+                      common::RunningDownloads& running);
 
 }  // namespace ondrel::shell::gtk

@@ -239,7 +239,7 @@ void GtkShell::close_windows_then_quit() {
 }
 
 void GtkShell::handle_call(CommandCall call) {
-  route_page_call(*this, *facilities_, builder_.command_handler, std::move(call));
+  facilities::route_page_call(*this, *facilities_, builder_.command_handler, std::move(call));
 }
 
 }  // namespace ondrel::shell::gtk

@@ -59,15 +59,15 @@ class GtkShell final : public App, public Application {
   GObjectPtr<GtkApplication> app_;
   GObjectPtr<WebKitWebContext> context_;
   MenuActions menu_actions_;  // before the facilities, whose menus use it
-  WindowRegistry<WebWindow> windows_;
+  facilities::WindowRegistry<WebWindow> windows_;
   std::vector<MenuListener> menu_listeners_;
   std::unique_ptr<Dialogs> dialogs_;
   std::unique_ptr<Opener> opener_;
   ThreadPoolTasks tasks_;
   SandboxCheck sandbox_check_;
   KoreanFaceLookup korean_faces_;
-  RunningDownloads downloads_;
-  std::unique_ptr<FacilityDispatcher> facilities_;
+  common::RunningDownloads downloads_;
+  std::unique_ptr<facilities::FacilityDispatcher> facilities_;
   std::unique_ptr<OpenCallWatch> open_calls_;  // from run() on
   std::shared_ptr<SitePermissions> site_permissions_;
   std::unique_ptr<DesktopNotifications> notifications_;

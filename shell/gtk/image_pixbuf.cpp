@@ -30,8 +30,9 @@ GdkPixbuf* pixbuf_of(const MenuIcon& image) {
                                    image.height(), image.width() * 4);
 }
 
-Result<std::shared_ptr<ImageResource>> decode_image(const std::uint8_t* data, std::size_t size) {
-  using R = Result<std::shared_ptr<ImageResource>>;
+Result<std::shared_ptr<facilities::ImageResource>> decode_image(const std::uint8_t* data,
+                                                                std::size_t size) {
+  using R = Result<std::shared_ptr<facilities::ImageResource>>;
   GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
   core::ErrorSlot error;
   if (!gdk_pixbuf_loader_write(loader.get(), data, size, error.out()) ||
@@ -39,8 +40,8 @@ Result<std::shared_ptr<ImageResource>> decode_image(const std::uint8_t* data, st
     return R::failure(std::string("cannot read the image: ") + error.get()->message);
   GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
   if (!pixbuf) return R::failure("cannot read the image");
-  return R(std::make_shared<ImageResource>(gdk_pixbuf_get_width(pixbuf),
-                                           gdk_pixbuf_get_height(pixbuf), rgba_of(pixbuf)));
+  return R(std::make_shared<facilities::ImageResource>(
+      gdk_pixbuf_get_width(pixbuf), gdk_pixbuf_get_height(pixbuf), rgba_of(pixbuf)));
 }
 
 }  // namespace ondrel::shell::gtk

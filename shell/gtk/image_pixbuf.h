@@ -17,6 +17,7 @@ namespace ondrel::shell::gtk {
 GdkPixbuf* pixbuf_of(const MenuIcon& image);
 
 // Decodes an encoded image (PNG, JPEG, ICO ... whatever GdkPixbuf reads).
-Result<std::shared_ptr<ImageResource>> decode_image(const std::uint8_t* data, std::size_t size);
+Result<std::shared_ptr<facilities::ImageResource>> decode_image(const std::uint8_t* data,
+                                                                std::size_t size);
 
 }  // namespace ondrel::shell::gtk

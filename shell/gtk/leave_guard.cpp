@@ -42,7 +42,7 @@ void close_now(Guard& guard) {
 }
 
 // Stay is the default and Escape's answer; leaving is a deliberate choice.
-GtkWidget* new_leave_question(GtkWindow* owner, const texts::LeaveQuestion& words) {
+GtkWidget* new_leave_question(GtkWindow* owner, const common::texts::LeaveQuestion& words) {
   GtkWidget* dialog = gtk_message_dialog_new(
       owner, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
       GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s", words.message);
@@ -82,8 +82,8 @@ gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpoin
   guard.stop_waiting();  // the page answered: it wants to ask the user
   guard.open_questions++;
   GtkWidget* question =
-      new_leave_question(guard.window, guard.closing ? texts::kCloseWithUnsavedWork
-                                                     : texts::kLeavePageWithUnsavedWork);
+      new_leave_question(guard.window, guard.closing ? common::texts::kCloseWithUnsavedWork
+                                                     : common::texts::kLeavePageWithUnsavedWork);
   set_owned_data(question, kQuestionKey,
                  std::make_unique<PendingLeave>(PendingLeave{hold_script_dialog(dialog), view}));
   g_signal_connect(question, "response", G_CALLBACK(on_leave_answered), nullptr);
@@ -104,7 +104,7 @@ gboolean on_no_answer(gpointer data) {
   guard.answer_timer = 0;
   if (guard.open_questions > 0) return G_SOURCE_REMOVE;
   guard.open_questions++;
-  GtkWidget* question = new_leave_question(guard.window, texts::kPageNotAnswering);
+  GtkWidget* question = new_leave_question(guard.window, common::texts::kPageNotAnswering);
   g_signal_connect(question, "response", G_CALLBACK(on_not_answering_answered), &guard);
   gtk_widget_show_all(question);
   return G_SOURCE_REMOVE;

@@ -16,8 +16,8 @@ namespace {
 constexpr char kFailureKey[] = "ondrel-load-failure";
 
 struct LoadFailures {
-  explicit LoadFailures(const PackedAssets& a) : assets(a) {}
-  const PackedAssets& assets;
+  explicit LoadFailures(const common::PackedAssets& a) : assets(a) {}
+  const common::PackedAssets& assets;
   bool retry_when_online = false;  // the notice waits for the network
   std::uint64_t pages_at_failure = 0;
 };
@@ -26,24 +26,24 @@ bool network_available() {
   return g_network_monitor_get_network_available(g_network_monitor_get_default());
 }
 
-NoticeKind notice_kind_of(const GError* error) {
-  if (error->domain == G_TLS_ERROR) return NoticeKind::kCertificate;
+common::NoticeKind notice_kind_of(const GError* error) {
+  if (error->domain == G_TLS_ERROR) return common::NoticeKind::kCertificate;
   if (error->domain == G_RESOLVER_ERROR)
-    return network_available() ? NoticeKind::kNameNotFound : NoticeKind::kOffline;
+    return network_available() ? common::NoticeKind::kNameNotFound : common::NoticeKind::kOffline;
   if (error->domain == G_IO_ERROR) {
     switch (error->code) {
       case G_IO_ERROR_CONNECTION_REFUSED:
-        return NoticeKind::kRefused;
+        return common::NoticeKind::kRefused;
       case G_IO_ERROR_NETWORK_UNREACHABLE:
       case G_IO_ERROR_HOST_UNREACHABLE:
-        return NoticeKind::kOffline;
+        return common::NoticeKind::kOffline;
       case G_IO_ERROR_TIMED_OUT:
-        return NoticeKind::kTimedOut;
+        return common::NoticeKind::kTimedOut;
       default:
         break;
     }
   }
-  return network_available() ? NoticeKind::kUnreachable : NoticeKind::kOffline;
+  return network_available() ? common::NoticeKind::kUnreachable : common::NoticeKind::kOffline;
 }
 
 // A navigation that was cancelled, replaced by another or turned into a
@@ -55,8 +55,8 @@ bool is_abandoned_load(const GError* error) {
          g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD);
 }
 
-void show_failure(WebKitWebView* view, LoadFailures& failures, NoticeKind kind, const char* uri,
-                  const char* why) {
+void show_failure(WebKitWebView* view, LoadFailures& failures, common::NoticeKind kind,
+                  const char* uri, const char* why) {
   core::write_diagnostic(std::string("could not load ") + (uri ? uri : ""), why ? why : "");
   failures.retry_when_online = true;
   failures.pages_at_failure = pages_shown(view);
@@ -75,7 +75,7 @@ gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent, gchar* uri, GError
 // Handled here, so the engine ends the load without a way to continue.
 gboolean on_tls_errors(WebKitWebView* view, gchar* uri, GTlsCertificate*, GTlsCertificateFlags,
                        gpointer data) {
-  show_failure(view, *static_cast<LoadFailures*>(data), NoticeKind::kCertificate, uri,
+  show_failure(view, *static_cast<LoadFailures*>(data), common::NoticeKind::kCertificate, uri,
                "the server's certificate is not trusted");
   return TRUE;
 }
@@ -94,7 +94,7 @@ void on_network_changed(GNetworkMonitor*, gboolean available, gpointer data) {
 
 }  // namespace
 
-void show_load_failures(WebKitWebView* view, const PackedAssets& assets) {
+void show_load_failures(WebKitWebView* view, const common::PackedAssets& assets) {
   auto* failures = set_owned_data(view, kFailureKey, std::make_unique<LoadFailures>(assets));
   g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), failures);
   g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(on_tls_errors), failures);

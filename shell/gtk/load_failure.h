@@ -13,6 +13,6 @@ namespace ondrel::shell::gtk {
 // left alone. When the network monitor reports that the network is back
 // while the notice is shown, the address is tried again once by itself.
 // `assets` must outlive the view.
-void show_load_failures(WebKitWebView* view, const PackedAssets& assets);
+void show_load_failures(WebKitWebView* view, const common::PackedAssets& assets);
 
 }  // namespace ondrel::shell::gtk

@@ -16,10 +16,10 @@ void fail(WebKitURISchemeRequest* request, const char* message) {
 }
 
 void serve(WebKitURISchemeRequest* request, gpointer data) {
-  const auto& assets = *static_cast<const PackedAssets*>(data);
-  std::string path = asset_path(webkit_uri_scheme_request_get_path(request));
+  const auto& assets = *static_cast<const common::PackedAssets*>(data);
+  std::string path = common::asset_path(webkit_uri_scheme_request_get_path(request));
   if (!assets.contains(path)) return fail(request, "no such asset");
-  auto content = unpack_asset(assets, path);
+  auto content = common::unpack_asset(assets, path);
   if (!content) return fail(request, "asset is damaged");
   auto size = static_cast<gssize>(content->size());
   auto bytes = std::make_unique<std::string>(std::move(*content));
@@ -27,16 +27,16 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
                                                  delete_owned<std::string>, bytes.get()));
   bytes.release();
   GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(body.get()));
-  std::string mime(asset_mime_type(path));
+  std::string mime(common::asset_mime_type(path));
   webkit_uri_scheme_request_finish(request, stream.get(), size, mime.c_str());
 }
 
 }  // namespace
 
 void register_local_scheme(WebKitWebContext* context, const std::string& scheme,
-                           const PackedAssets& assets) {
+                           const common::PackedAssets& assets) {
   webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve,
-                                         const_cast<PackedAssets*>(&assets), nullptr);
+                                         const_cast<common::PackedAssets*>(&assets), nullptr);
   webkit_security_manager_register_uri_scheme_as_secure(
       webkit_web_context_get_security_manager(context), scheme.c_str());
 }

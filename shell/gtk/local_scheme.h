@@ -11,6 +11,6 @@ namespace ondrel::shell::gtk {
 // Serves the packed (Brotli-compressed) assets on `scheme`://localhost/.
 // `assets` must outlive the context.
 void register_local_scheme(WebKitWebContext* context, const std::string& scheme,
-                           const PackedAssets& assets);
+                           const common::PackedAssets& assets);
 
 }  // namespace ondrel::shell::gtk

@@ -147,7 +147,7 @@ class MenuBuilder {
     std::string detailed = "app." + name;
     GObjectPtr<GMenuItem> item(g_menu_item_new(literal_label(label).c_str(), detailed.c_str()));
     if (shortcut) {
-      auto accel = parse_accelerator(*shortcut);
+      auto accel = common::parse_accelerator(*shortcut);
       if (!accel.ok()) return Result<GObjectPtr<GMenuItem>>::failure(accel.message());
       // Shown next to the label, and readable by whoever reads the exported menu.
       g_menu_item_set_attribute(item.get(), "accel", "s",
@@ -162,7 +162,7 @@ class MenuBuilder {
     for (const auto& action : actions_)
       if (action.name == name) return;
     std::vector<std::string> accels;
-    if (shortcut) accels = gtk_accelerators(parse_accelerator(*shortcut).value());
+    if (shortcut) accels = gtk_accelerators(common::parse_accelerator(*shortcut).value());
     actions_.push_back({name, std::move(handler), enabled, state, std::move(accels)});
   }
 

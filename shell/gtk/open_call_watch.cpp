@@ -9,7 +9,7 @@ namespace {
 
 struct Watched {
   std::string object_path;
-  std::shared_ptr<SentUris> sent;
+  std::shared_ptr<common::SentUris> sent;
 };
 
 // The application's object path, as the D-Bus activation rules derive it
@@ -69,7 +69,7 @@ GDBusMessage* on_message(GDBusConnection*, GDBusMessage* message, gboolean incom
 }  // namespace
 
 OpenCallWatch::OpenCallWatch(const std::string& application_id)
-    : sent_(std::make_shared<SentUris>()) {
+    : sent_(std::make_shared<common::SentUris>()) {
   // The connection GApplication registers on: the shared session bus.
   bus_ = GObjectPtr<GDBusConnection>(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
   if (!bus_) return;

@@ -30,7 +30,7 @@ class OpenCallWatch {
  private:
   GObjectPtr<GDBusConnection> bus_;
   guint filter_ = 0;
-  std::shared_ptr<SentUris> sent_;
+  std::shared_ptr<common::SentUris> sent_;
 };
 
 }  // namespace ondrel::shell::gtk

@@ -19,9 +19,9 @@ struct Shortcut {
 // The key press of the role's shortcut in the role table, as a keyboard
 // reports it: with Shift, the shifted symbol (Ctrl+Shift+Z arrives as Z).
 Shortcut shortcut_of(MenuRole role) {
-  auto accelerator = parse_accelerator(role_info(role).shortcut);
+  auto accelerator = common::parse_accelerator(role_info(role).shortcut);
   if (!accelerator.ok()) return {GDK_KEY_VoidSymbol, GdkModifierType(0)};
-  const Accelerator& a = accelerator.value();
+  const common::Accelerator& a = accelerator.value();
   guint keyval = gdk_unicode_to_keyval(static_cast<guint32>(a.key));
   if (a.shift) keyval = gdk_keyval_to_upper(keyval);
   int modifiers = 0;

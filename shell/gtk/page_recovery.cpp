@@ -14,17 +14,17 @@ namespace ondrel::shell::gtk {
 namespace {
 
 constexpr char kRecoveryKey[] = "ondrel-page-recovery";
-using Clock = CrashNoticePacing::Clock;
+using Clock = common::CrashNoticePacing::Clock;
 
 struct Recovery {
   WebKitWebView* view;
-  const PackedAssets& assets;
-  CrashNoticePacing pacing;
+  const common::PackedAssets& assets;
+  common::CrashNoticePacing pacing;
   std::uint64_t pages_at_last_notice = 0;
   std::string address;  // the address the view was on when its process ended
   guint timer = 0;      // a paced notice waiting to be shown
 
-  Recovery(WebKitWebView* v, const PackedAssets& a) : view(v), assets(a) {}
+  Recovery(WebKitWebView* v, const common::PackedAssets& a) : view(v), assets(a) {}
   ~Recovery() { cancel_timer(); }
   void cancel_timer() {
     if (timer) g_source_remove(std::exchange(timer, 0));
@@ -34,7 +34,8 @@ struct Recovery {
 void show_crash_notice(Recovery& recovery) {
   recovery.pacing.notice_shown(Clock::now());
   recovery.pages_at_last_notice = pages_shown(recovery.view);
-  show_app_notice(recovery.view, recovery.assets, NoticeKind::kPageCrashed, recovery.address);
+  show_app_notice(recovery.view, recovery.assets, common::NoticeKind::kPageCrashed,
+                  recovery.address);
 }
 
 const char* reason_text(WebKitWebProcessTerminationReason reason) {
@@ -78,7 +79,7 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
 
 }  // namespace
 
-void recover_from_page_crashes(WebKitWebView* view, const PackedAssets& assets) {
+void recover_from_page_crashes(WebKitWebView* view, const common::PackedAssets& assets) {
   auto* recovery = set_owned_data(view, kRecoveryKey, std::make_unique<Recovery>(view, assets));
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_process_terminated), recovery);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), recovery);

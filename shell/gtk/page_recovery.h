@@ -11,6 +11,6 @@ namespace ondrel::shell::gtk {
 // button loads that address again. Nothing is reloaded by itself, and crashes
 // of the notice itself are paced (CrashNoticePacing). `assets` must outlive
 // the view.
-void recover_from_page_crashes(WebKitWebView* view, const PackedAssets& assets);
+void recover_from_page_crashes(WebKitWebView* view, const common::PackedAssets& assets);
 
 }  // namespace ondrel::shell::gtk

@@ -12,14 +12,14 @@ namespace {
 
 void on_image(GtkClipboard*, GdkPixbuf* image, gpointer data) {
   std::unique_ptr<Reply> reply(static_cast<Reply*>(data));
-  std::vector<FileForPage> files;
+  std::vector<common::FileForPage> files;
   gchar* png = nullptr;
   gsize size = 0;
   if (image != nullptr && gdk_pixbuf_save_to_buffer(image, &png, &size, "png", nullptr, nullptr)) {
     core::CharPtr owned(png);
     files.push_back({"image.png", "image/png", g_get_real_time() / 1000, std::string(png, size)});
   }
-  reply->resolve(files_json(files));
+  reply->resolve(common::files_json(files));
 }
 
 }  // namespace

@@ -58,11 +58,11 @@ gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpoin
       type == WEBKIT_SCRIPT_DIALOG_ALERT ? GTK_MESSAGE_INFO : GTK_MESSAGE_QUESTION,
       GTK_BUTTONS_NONE, "%s", webkit_script_dialog_get_message(dialog));
   if (type != WEBKIT_SCRIPT_DIALOG_ALERT)
-    gtk_dialog_add_button(GTK_DIALOG(box), texts::kCancel, GTK_RESPONSE_CANCEL);
-  gtk_dialog_add_button(GTK_DIALOG(box), texts::kOk, GTK_RESPONSE_OK);
+    gtk_dialog_add_button(GTK_DIALOG(box), common::texts::kCancel, GTK_RESPONSE_CANCEL);
+  gtk_dialog_add_button(GTK_DIALOG(box), common::texts::kOk, GTK_RESPONSE_OK);
   gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
-  gtk_window_set_title(GTK_WINDOW(box), texts::kPageDialogTitle);
-  name_message_box_for_screen_readers(box, texts::kPageDialogTitle);
+  gtk_window_set_title(GTK_WINDOW(box), common::texts::kPageDialogTitle);
+  name_message_box_for_screen_readers(box, common::texts::kPageDialogTitle);
   auto* pending = set_owned_data(box, kPendingKey,
                                  std::make_unique<Pending>(Pending{hold_script_dialog(dialog)}));
   if (type == WEBKIT_SCRIPT_DIALOG_PROMPT)

@@ -83,7 +83,7 @@ GtkEntry* add_field(GtkGrid* grid, const char* caption, int row) {
 
 GtkWidget* new_sign_in_dialog(GtkWindow* owner, WebKitAuthenticationRequest* request,
                               Pending& pending) {
-  const auto& words = texts::kSignIn;
+  const auto& words = common::texts::kSignIn;
   GtkWidget* dialog = gtk_dialog_new_with_buttons(
       words.title, owner, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
       words.cancel, GTK_RESPONSE_CANCEL, words.sign_in, GTK_RESPONSE_OK, nullptr);

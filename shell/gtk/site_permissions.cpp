@@ -32,9 +32,9 @@ std::string media_kind(WebKitUserMediaPermissionRequest* request) {
 }
 
 const char* media_question(const std::string& kind) {
-  if (kind == "video") return texts::kAllowCamera;
-  if (kind == "audio+video") return texts::kAllowCameraAndMicrophone;
-  return texts::kAllowMicrophone;
+  if (kind == "video") return common::texts::kAllowCamera;
+  if (kind == "audio+video") return common::texts::kAllowCameraAndMicrophone;
+  return common::texts::kAllowMicrophone;
 }
 
 struct MediaQuestion {
@@ -69,11 +69,11 @@ void ask_for_media(WebKitWebView* view, WebKitPermissionRequest* request, Rules 
                              GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s", media_question(kind));
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s",
                                            origin_of(view).c_str());
-  gtk_dialog_add_button(GTK_DIALOG(dialog), texts::kDeny, GTK_RESPONSE_REJECT);
-  gtk_dialog_add_button(GTK_DIALOG(dialog), texts::kAllow, GTK_RESPONSE_ACCEPT);
+  gtk_dialog_add_button(GTK_DIALOG(dialog), common::texts::kDeny, GTK_RESPONSE_REJECT);
+  gtk_dialog_add_button(GTK_DIALOG(dialog), common::texts::kAllow, GTK_RESPONSE_ACCEPT);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_REJECT);
-  gtk_window_set_title(GTK_WINDOW(dialog), texts::kMediaTitle);
-  name_message_box_for_screen_readers(dialog, texts::kMediaTitle);
+  gtk_window_set_title(GTK_WINDOW(dialog), common::texts::kMediaTitle);
+  name_message_box_for_screen_readers(dialog, common::texts::kMediaTitle);
   auto owned = std::make_unique<MediaQuestion>();
   owned->request =
       GObjectPtr<WebKitPermissionRequest>(WEBKIT_PERMISSION_REQUEST(g_object_ref(request)));

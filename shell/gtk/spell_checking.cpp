@@ -33,7 +33,7 @@ void set_up_spell_checking(WebKitWebContext* context) {
   std::vector<std::string> desktop;
   for (const gchar* const* name = g_get_language_names(); *name != nullptr; ++name)
     desktop.emplace_back(*name);
-  std::vector<std::string> languages = spell_checking_languages(desktop);
+  std::vector<std::string> languages = common::spell_checking_languages(desktop);
   std::vector<const gchar*> names;
   for (const std::string& language : languages) names.push_back(language.c_str());
   names.push_back(nullptr);

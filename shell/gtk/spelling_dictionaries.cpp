@@ -102,8 +102,8 @@ void remove_own_copy(const std::string& stamp_file, const KoreanFiles& own) {
 
 void write_adapted_copy(const KoreanFiles& source, const KoreanFiles& own,
                         const std::string& stamp_file, const std::string& stamp) {
-  auto adapted =
-      adapt_korean_dictionary(read_file(source.affixes).view(), read_file(source.words).view());
+  auto adapted = common::adapt_korean_dictionary(read_file(source.affixes).view(),
+                                                 read_file(source.words).view());
   if (!adapted) {
     core::write_diagnostic("spelling",
                            "the Korean dictionary is not in the expected form; it is used as "

@@ -24,10 +24,10 @@ constexpr auto kManagedSize =
 
 struct Remembered {
   std::string path;
-  WindowState state;
+  common::WindowState state;
   // The size the last configure-event reported, until it is allocated: a
   // window closed right after a resize is destroyed before that.
-  std::optional<WindowSize> configured;
+  std::optional<common::WindowSize> configured;
 };
 
 // Where the window is kept between runs: state, not configuration (it is
@@ -39,16 +39,16 @@ std::string state_path() {
 
 // The work area of the monitor the window will most likely open on; the
 // window manager places it, so it is not known yet.
-WindowSize work_area(GtkWindow* window) {
+common::WindowSize work_area(GtkWindow* window) {
   auto area = monitor_workarea(GTK_WIDGET(window));
   if (!area) return {};
   return {area->width, area->height};
 }
 
-std::optional<WindowSize> own_size(GtkWidget* widget) {
+std::optional<common::WindowSize> own_size(GtkWidget* widget) {
   GdkWindow* gdk = gtk_widget_get_window(widget);
   if (gdk == nullptr || (gdk_window_get_state(gdk) & kManagedSize)) return std::nullopt;
-  WindowSize size;
+  common::WindowSize size;
   gtk_window_get_size(GTK_WINDOW(widget), &size.width, &size.height);
   return size;
 }
@@ -78,22 +78,22 @@ gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) 
 void on_destroy(GtkWidget*, gpointer data) {
   auto& remembered = *static_cast<Remembered*>(data);
   if (remembered.configured) remembered.state.size = *remembered.configured;
-  if (Status saved = write_window_state(remembered.path, remembered.state); !saved.ok())
+  if (Status saved = common::write_window_state(remembered.path, remembered.state); !saved.ok())
     core::write_diagnostic(kSubject, "not saved: " + saved.message());
 }
 
 }  // namespace
 
-void remember_window_state(GtkWindow* window, WindowSize minimum) {
+void remember_window_state(GtkWindow* window, common::WindowSize minimum) {
   auto remembered = std::make_unique<Remembered>();
   remembered->path = state_path();
   gtk_window_get_default_size(window, &remembered->state.size.width,
                               &remembered->state.size.height);
-  auto saved = read_window_state(remembered->path);
+  auto saved = common::read_window_state(remembered->path);
   if (!saved.ok()) {
     core::write_diagnostic(kSubject, "ignored " + remembered->path + ": " + saved.message());
   } else if (const auto& state = saved.value()) {
-    remembered->state = {clamp_window_size(state->size, minimum, work_area(window)),
+    remembered->state = {common::clamp_window_size(state->size, minimum, work_area(window)),
                          state->maximized};
     gtk_window_set_default_size(window, remembered->state.size.width,
                                 remembered->state.size.height);

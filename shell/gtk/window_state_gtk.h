@@ -11,6 +11,6 @@ namespace ondrel::shell::gtk {
 // area, and saves them again when it is destroyed. Call it before the window
 // is shown; with nothing saved, or a saved state that cannot be read, the
 // window keeps its default size (the latter with one diagnostic line).
-void remember_window_state(GtkWindow* window, WindowSize minimum);
+void remember_window_state(GtkWindow* window, common::WindowSize minimum);
 
 }  // namespace ondrel::shell::gtk

@@ -4,7 +4,7 @@
 
 #include "tests/unit/param_names.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::common {
 namespace {
 
 struct Valid {
@@ -77,4 +77,4 @@ TEST(AcceleratorTest, FailureSaysWhatIsWrong) {
 }
 
 }  // namespace
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::common

@@ -31,7 +31,7 @@ class FacilityFixture : public ::testing::Test {
     config.identifier = "app.example.Id";
     config.directories = dirs;
     config.permissions = config::make_permission_set(dirs);
-    dispatcher = std::make_unique<shell::FacilityDispatcher>(app, config);
+    dispatcher = std::make_unique<shell::facilities::FacilityDispatcher>(app, config);
     app.add_window("main", kPage);
   }
 
@@ -48,7 +48,7 @@ class FacilityFixture : public ::testing::Test {
   shell::AppDirectories dirs;
   shell::Config config;
   FakeApp app;
-  std::unique_ptr<shell::FacilityDispatcher> dispatcher;
+  std::unique_ptr<shell::facilities::FacilityDispatcher> dispatcher;
 };
 
 }  // namespace ondrel::testing

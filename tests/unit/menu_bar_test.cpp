@@ -89,7 +89,7 @@ TEST(MenuBarTest, IdentifiersUniqueAndShortcutsParse) {
       }
       if (const auto* s = std::get_if<shell::RoleItem>(&entry)) shortcut = s->shortcut;
       if (shortcut) {
-        auto parsed = shell::parse_accelerator(*shortcut);
+        auto parsed = shell::common::parse_accelerator(*shortcut);
         EXPECT_TRUE(parsed.ok()) << parsed.message();
       }
     }

@@ -8,7 +8,7 @@
 
 #include "core/utf8.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::bridge {
 namespace {
 
 // Takes every slice of `ticket`, checking each one on the way.
@@ -120,4 +120,4 @@ TEST(AnswerSlicesTest, ATicketTellsWhereTheOneLongStringLiesInJsUnits) {
 }
 
 }  // namespace
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::bridge

@@ -9,7 +9,7 @@
 
 #include "tests/unit/recording_reply.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::bridge {
 namespace {
 
 using testing::Answer;
@@ -108,4 +108,4 @@ TEST(BridgeProtocolTest, ReadsASliceTicketOnlyFromTheShownPage) {
 }
 
 }  // namespace
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::bridge

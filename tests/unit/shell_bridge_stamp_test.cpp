@@ -6,7 +6,7 @@
 
 #include "shell/bridge/bridge_stamp.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::bridge {
 namespace {
 
 struct StampCase {
@@ -43,4 +43,4 @@ TEST(BridgeStampTest, AcceptsOnlyACallFromTheOriginTheViewShows) {
 }
 
 }  // namespace
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::bridge

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-namespace ondrel::shell {
+namespace ondrel::shell::bridge {
 namespace {
 
 constexpr char kShown[] = "http://localhost:3000/dashboard";
@@ -158,4 +158,4 @@ TEST(CallUploadsTest, APageLeftDropsItsUploadsAndTheirTickets) {
 }
 
 }  // namespace
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::bridge

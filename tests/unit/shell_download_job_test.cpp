@@ -15,7 +15,7 @@
 #include "tests/unit/fake_app.h"
 #include "tests/unit/temp_dir.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::common {
 namespace {
 
 using testing::entries;
@@ -206,4 +206,4 @@ TEST_F(DownloadJobTest, AnAnswerAfterTheEngineGaveUpIsIgnored) {
 }
 
 }  // namespace
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::common

@@ -11,7 +11,7 @@
 #include "shell/common/download_target.h"
 #include "tests/unit/temp_dir.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::common {
 namespace {
 
 using testing::entries;
@@ -142,4 +142,4 @@ TEST(DownloadTarget, RefusedTargetsCreateNothing) {
 }
 
 }  // namespace
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::common

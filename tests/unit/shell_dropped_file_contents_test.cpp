@@ -9,7 +9,7 @@
 #include "core/glib_ptr.h"
 #include "temp_dir.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::common {
 namespace {
 
 std::string uri_of(const std::string& path) {
@@ -57,4 +57,4 @@ TEST(DroppedFileContentsTest, LeavesOutWhatThePageCannotHave) {
 }
 
 }  // namespace
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::common

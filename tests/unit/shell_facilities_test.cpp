@@ -10,7 +10,7 @@
 #include "tests/unit/fake_app.h"
 #include "tests/unit/temp_dir.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 namespace {
 
 using testing::FakeApp;
@@ -327,4 +327,4 @@ TEST(PathText, FollowsPosixRules) {
 }
 
 }  // namespace
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

@@ -4,7 +4,7 @@
 
 #include <tuple>
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 namespace {
 
 constexpr char kPrefix[] = "invalid args `path` for command `fs:exists`: ";
@@ -32,4 +32,4 @@ TEST(FacilityArgs, NullCountsAsNotGivenAndEveryPayloadFailureIsWorded) {
 }
 
 }  // namespace
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

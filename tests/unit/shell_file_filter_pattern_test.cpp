@@ -5,7 +5,7 @@
 
 #include "shell/common/file_filter_pattern.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::common {
 namespace {
 
 TEST(ExtensionGlob, MatchesAnyCaseAndTakesGlobCharactersLiterally) {
@@ -26,4 +26,4 @@ TEST(ExtensionGlob, MatchesAnyCaseAndTakesGlobCharactersLiterally) {
 }
 
 }  // namespace
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::common

@@ -12,7 +12,7 @@
 #include "shell/facilities/operations.h"
 #include "tests/unit/facility_fixture.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 namespace {
 
 using testing::Answer;
@@ -103,4 +103,4 @@ TEST_F(ImageOperations, UnknownIdsAreNamed) {
 }
 
 }  // namespace
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

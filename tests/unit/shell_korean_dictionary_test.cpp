@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ondrel::shell {
+namespace ondrel::shell::common {
 namespace {
 
 // The shape of Debian's Korean dictionary, cut down: alias 2 marks the Latin
@@ -96,4 +96,4 @@ TEST(KoreanDictionary, AnotherShapeKeepsTheOriginal) {
 }
 
 }  // namespace
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::common

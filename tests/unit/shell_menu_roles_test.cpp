@@ -15,7 +15,7 @@ TEST(MenuRoles, EditingRolesCarryTheirCommandAndAKeyPress) {
   for (const MenuRoleInfo& info : menu_roles()) {
     if (!is_editing_role(info.role)) continue;
     editing.insert(info.role);
-    auto shortcut = parse_accelerator(info.shortcut);
+    auto shortcut = common::parse_accelerator(info.shortcut);
     ASSERT_TRUE(shortcut.ok()) << info.label;
     EXPECT_TRUE(shortcut.value().primary) << info.label;
   }

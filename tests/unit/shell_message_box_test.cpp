@@ -17,36 +17,39 @@ namespace {
 using testing::Answer;
 
 TEST(MessageBoxButtons, KoreanInGtkOrderWithTheAcceptingOneLast) {
-  using Labels = std::vector<std::pair<std::string, MessageAnswer>>;
-  auto labels = [](MessageButtons set) {
+  using Labels = std::vector<std::pair<std::string, common::MessageAnswer>>;
+  auto labels = [](common::MessageButtons set) {
     Labels out;
-    for (const MessageBoxButton& button : message_box_buttons(set))
+    for (const common::MessageBoxButton& button : common::message_box_buttons(set))
       out.emplace_back(button.label, button.answer);
     return out;
   };
-  EXPECT_EQ(labels(MessageButtons::kOk), (Labels{{"확인(_O)", MessageAnswer::kOk}}));
-  EXPECT_EQ(labels(MessageButtons::kOkCancel),
-            (Labels{{"취소(_C)", MessageAnswer::kCancel}, {"확인(_O)", MessageAnswer::kOk}}));
-  EXPECT_EQ(labels(MessageButtons::kYesNo),
-            (Labels{{"아니요(_N)", MessageAnswer::kNo}, {"예(_Y)", MessageAnswer::kYes}}));
-  EXPECT_TRUE(accepts(MessageAnswer::kOk));
-  EXPECT_TRUE(accepts(MessageAnswer::kYes));
-  EXPECT_FALSE(accepts(MessageAnswer::kNo));
-  EXPECT_FALSE(accepts(MessageAnswer::kCancel));
+  EXPECT_EQ(labels(common::MessageButtons::kOk),
+            (Labels{{"확인(_O)", common::MessageAnswer::kOk}}));
+  EXPECT_EQ(labels(common::MessageButtons::kOkCancel),
+            (Labels{{"취소(_C)", common::MessageAnswer::kCancel},
+                    {"확인(_O)", common::MessageAnswer::kOk}}));
+  EXPECT_EQ(labels(common::MessageButtons::kYesNo),
+            (Labels{{"아니요(_N)", common::MessageAnswer::kNo},
+                    {"예(_Y)", common::MessageAnswer::kYes}}));
+  EXPECT_TRUE(common::accepts(common::MessageAnswer::kOk));
+  EXPECT_TRUE(common::accepts(common::MessageAnswer::kYes));
+  EXPECT_FALSE(common::accepts(common::MessageAnswer::kNo));
+  EXPECT_FALSE(common::accepts(common::MessageAnswer::kCancel));
 }
 
 class MessageDialog : public testing::FacilityFixture {
  protected:
   void SetUp() override {
     FacilityFixture::SetUp();
-    add_message_dialog_operation(*dispatcher,
-                                 [this](const MessageBoxRequest& request, Reply reply) {
-                                   shown.push_back(request);
-                                   reply.resolve(json_bool(accepts(answer)));
-                                 });
+    facilities::add_message_dialog_operation(
+        *dispatcher, [this](const facilities::MessageBoxRequest& request, Reply reply) {
+          shown.push_back(request);
+          reply.resolve(core::json_bool(common::accepts(answer)));
+        });
   }
-  std::vector<MessageBoxRequest> shown;
-  MessageAnswer answer = MessageAnswer::kOk;
+  std::vector<facilities::MessageBoxRequest> shown;
+  common::MessageAnswer answer = common::MessageAnswer::kOk;
 };
 
 TEST_F(MessageDialog, ReadsThePagesWordsAndAnswersWhetherAccepted) {
@@ -55,21 +58,21 @@ TEST_F(MessageDialog, ReadsThePagesWordsAndAnswersWhetherAccepted) {
   EXPECT_EQ(shown[0].window_label, "main");
   EXPECT_EQ(shown[0].message, "저장했습니다");
   EXPECT_EQ(shown[0].title, "Ondrel");  // the product's name when the page gives none
-  EXPECT_EQ(shown[0].kind, MessageKind::kInfo);
-  EXPECT_EQ(shown[0].buttons, MessageButtons::kOk);
+  EXPECT_EQ(shown[0].kind, common::MessageKind::kInfo);
+  EXPECT_EQ(shown[0].buttons, common::MessageButtons::kOk);
 
-  answer = MessageAnswer::kNo;
+  answer = common::MessageAnswer::kNo;
   EXPECT_EQ(call("dialog:message",
                  R"({"message":"지울까요?","title":"확인","kind":"warning","buttons":"yes_no"})"),
             (Answer{true, "false"}));
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[1].title, "확인");
-  EXPECT_EQ(shown[1].kind, MessageKind::kWarning);
-  EXPECT_EQ(shown[1].buttons, MessageButtons::kYesNo);
+  EXPECT_EQ(shown[1].kind, common::MessageKind::kWarning);
+  EXPECT_EQ(shown[1].buttons, common::MessageButtons::kYesNo);
   call("dialog:message", R"({"message":"x","kind":"error","buttons":"ok_cancel"})");
   ASSERT_EQ(shown.size(), 3u);
-  EXPECT_EQ(shown[2].kind, MessageKind::kError);
-  EXPECT_EQ(shown[2].buttons, MessageButtons::kOkCancel);
+  EXPECT_EQ(shown[2].kind, common::MessageKind::kError);
+  EXPECT_EQ(shown[2].buttons, common::MessageButtons::kOkCancel);
 }
 
 TEST_F(MessageDialog, RefusesUnknownWordsBeforeShowingAnything) {

@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-namespace ondrel::shell {
+namespace ondrel::shell::common {
 namespace {
 
 using namespace std::chrono_literals;
@@ -106,4 +106,4 @@ TEST(NoticeStateTest, FollowsNoticesPagesAndEndedProcesses) {
 }
 
 }  // namespace
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::common

@@ -7,7 +7,7 @@
 #include "config/packed_assets.h"
 #include "shell/common/packed_assets.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::common {
 namespace {
 
 TEST(PackedAssets, UnpacksThePagesOfTheBuild) {
@@ -47,4 +47,4 @@ TEST(PackedAssets, RequestPathsAndMimeTypes) {
 }
 
 }  // namespace
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::common

@@ -6,7 +6,7 @@
 
 #include "tests/unit/fake_app.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 namespace {
 
 class FakePresenter : public MenuPresenter {
@@ -153,4 +153,4 @@ TEST_F(PageMenus, TreeBecomesTheOneMenuModel) {
 }
 
 }  // namespace
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

@@ -6,7 +6,7 @@
 
 #include "tests/unit/temp_dir.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 namespace {
 
 using testing::TempDir;
@@ -171,4 +171,4 @@ TEST(Wildcard, MatchesAnyRunOfCharacters) {
 }
 
 }  // namespace
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

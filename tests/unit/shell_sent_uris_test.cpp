@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace ondrel::shell {
+namespace ondrel::shell::common {
 namespace {
 
 using Uris = std::vector<std::string>;
@@ -58,4 +58,4 @@ TEST(SentUris, KeepsABoundedNumberOfCallsWaiting) {
 }
 
 }  // namespace
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::common

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ondrel::shell {
+namespace ondrel::shell::common {
 namespace {
 
 using Names = std::vector<std::string>;
@@ -31,4 +31,4 @@ TEST(SpellLanguages, FollowTheDesktopOrderAndKeepBoth) {
 }
 
 }  // namespace
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::common

@@ -10,7 +10,7 @@
 #include "shell/facilities/tray_icon.h"
 #include "tests/unit/facility_fixture.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 namespace {
 
 using testing::Answer;
@@ -164,4 +164,4 @@ TEST_F(TrayOperations, WhatTheBackEndCannotShowIsRefused) {
 }
 
 }  // namespace
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

@@ -5,7 +5,7 @@
 
 #include "tests/unit/fake_app.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::facilities {
 namespace {
 
 using testing::FakeWindow;
@@ -40,4 +40,4 @@ TEST(WindowRegistryTest, FindsOpenWindowsOnlyAndKeepsALabelTakenUntilDropped) {
 }
 
 }  // namespace
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::facilities

@@ -5,7 +5,7 @@
 
 #include "temp_dir.h"
 
-namespace ondrel::shell {
+namespace ondrel::shell::common {
 namespace {
 
 using testing::TempDir;
@@ -112,4 +112,4 @@ TEST(WindowStateFile, WriteFailsWhereNoFolderCanBe) {
 }
 
 }  // namespace
-}  // namespace ondrel::shell
+}  // namespace ondrel::shell::common

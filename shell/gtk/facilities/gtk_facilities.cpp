@@ -8,26 +8,26 @@
 
 namespace ondrel::shell::gtk {
 
-std::unique_ptr<FacilityDispatcher> make_gtk_facilities(App& app, const Config& config,
-                                                        WindowLookup windows,
-                                                        MenuActions& menu_actions) {
-  auto dispatcher = std::make_unique<FacilityDispatcher>(app, config);
-  add_common_operations(*dispatcher);
+std::unique_ptr<facilities::FacilityDispatcher> make_gtk_facilities(App& app, const Config& config,
+                                                                    WindowLookup windows,
+                                                                    MenuActions& menu_actions) {
+  auto dispatcher = std::make_unique<facilities::FacilityDispatcher>(app, config);
+  facilities::add_common_operations(*dispatcher);
   add_window_operations(*dispatcher, windows);
   add_webview_operations(*dispatcher, windows);
-  add_message_dialog_operation(*dispatcher, message_box_shower(windows));
+  facilities::add_message_dialog_operation(*dispatcher, message_box_shower(windows));
   add_reveal_operation(*dispatcher);
-  add_image_operations(*dispatcher, decode_image);
+  facilities::add_image_operations(*dispatcher, decode_image);
   auto menus = std::make_shared<GtkMenuPresenter>(menu_actions, app, windows);
-  add_menu_operations(*dispatcher, menus);
-  add_tray_operations(*dispatcher, indicator_tray_icons(menus));
+  facilities::add_menu_operations(*dispatcher, menus);
+  facilities::add_tray_operations(*dispatcher, indicator_tray_icons(menus));
   return dispatcher;
 }
 
 Result<std::shared_ptr<WebWindow>> target_window(const WindowLookup& windows,
                                                  const CommandCall& call) {
   using R = Result<std::shared_ptr<WebWindow>>;
-  auto label = FacilityArgs(call.name, call.args).optional_string("label");
+  auto label = facilities::FacilityArgs(call.name, call.args).optional_string("label");
   if (!label.ok()) return R::failure(label.message());
   std::string wanted = label.value().value_or(call.window_label);
   auto window = windows.find(wanted);

@@ -28,18 +28,18 @@ struct WindowLookup {
 // revealing files, menus and tray icons) and the back end's
 // parts of images and tray icons.
 class MenuActions;
-std::unique_ptr<FacilityDispatcher> make_gtk_facilities(App& app, const Config& config,
-                                                        WindowLookup windows,
-                                                        MenuActions& menu_actions);
+std::unique_ptr<facilities::FacilityDispatcher> make_gtk_facilities(App& app, const Config& config,
+                                                                    WindowLookup windows,
+                                                                    MenuActions& menu_actions);
 
-void add_window_operations(FacilityDispatcher& d, const WindowLookup& windows);
-void add_webview_operations(FacilityDispatcher& d, const WindowLookup& windows);
+void add_window_operations(facilities::FacilityDispatcher& d, const WindowLookup& windows);
+void add_webview_operations(facilities::FacilityDispatcher& d, const WindowLookup& windows);
 // dialog:message's boxes, over the windows of `windows`.
-MessageBoxShower message_box_shower(const WindowLookup& windows);
-void add_reveal_operation(FacilityDispatcher& d);
+facilities::MessageBoxShower message_box_shower(const WindowLookup& windows);
+void add_reveal_operation(facilities::FacilityDispatcher& d);
 class GtkMenuPresenter;
 // Tray icons as libayatana-appindicator shows them, their menus from `menus`.
-TrayIconMaker indicator_tray_icons(std::shared_ptr<GtkMenuPresenter> menus);
+facilities::TrayIconMaker indicator_tray_icons(std::shared_ptr<GtkMenuPresenter> menus);
 
 // The window an operation acts on: its "label" argument, else the caller's.
 Result<std::shared_ptr<WebWindow>> target_window(const WindowLookup& windows,

@@ -44,16 +44,17 @@ GtkMenuPresenter::~GtkMenuPresenter() {
   actions_.remove(kPopupGroup);
 }
 
-Status GtkMenuPresenter::install(std::shared_ptr<MenuNode> root) {
+Status GtkMenuPresenter::install(std::shared_ptr<facilities::MenuNode> root) {
   track(*root);
-  auto built = build_menu_bar(actions_.application(), menu_entries(*root), targets_);
+  auto built = build_menu_bar(actions_.application(), facilities::menu_entries(*root), targets_);
   if (!built.ok()) return Status::failure(built.message());
   installed_ = std::move(root);
   install_menu_bar(actions_, kBarGroup, std::move(built.value()));
   return Status::success();
 }
 
-Status GtkMenuPresenter::popup(std::shared_ptr<MenuNode> root, const std::string& label) {
+Status GtkMenuPresenter::popup(std::shared_ptr<facilities::MenuNode> root,
+                               const std::string& label) {
   auto window = windows_.find(label);
   if (!window || !window->web_view()) return Status::failure("window \"" + label + "\" not found");
   GtkWidget* view = GTK_WIDGET(window->web_view());
@@ -91,7 +92,8 @@ void GtkMenuPresenter::changed() {
   for (auto& listener : listeners) listener();
 }
 
-GtkWidget* GtkMenuPresenter::build_gtk_menu(const MenuNode& root, const std::string& group) {
+GtkWidget* GtkMenuPresenter::build_gtk_menu(const facilities::MenuNode& root,
+                                            const std::string& group) {
   auto built = build(root);
   if (!built.ok()) {
     actions_.remove(group);
@@ -108,17 +110,17 @@ void GtkMenuPresenter::add_change_listener(std::function<void()> listener) {
   change_listeners_.push_back(std::move(listener));
 }
 
-Result<BuiltMenu> GtkMenuPresenter::build(const MenuNode& root) {
+Result<BuiltMenu> GtkMenuPresenter::build(const facilities::MenuNode& root) {
   track(root);
-  return build_menu(actions_.application(), menu_entries(root), targets_);
+  return build_menu(actions_.application(), facilities::menu_entries(root), targets_);
 }
 
-void GtkMenuPresenter::track(const MenuNode& root) {
+void GtkMenuPresenter::track(const facilities::MenuNode& root) {
   std::erase_if(shown_, [](const auto& entry) { return entry.second.expired(); });
   remember(root);
 }
 
-void GtkMenuPresenter::remember(const MenuNode& container) {
+void GtkMenuPresenter::remember(const facilities::MenuNode& container) {
   for (const auto& node : container.items) {
     shown_[std::to_string(node->rid)] = node;
     remember(*node);
@@ -129,8 +131,8 @@ void GtkMenuPresenter::activate(const std::string& rid, GSimpleAction* action) {
   auto it = shown_.find(rid);
   auto node = it != shown_.end() ? it->second.lock() : nullptr;
   if (!node) return;
-  activate_menu_node(shell_, *node);
-  if (node->kind == MenuKind::kCheck)
+  facilities::activate_menu_node(shell_, *node);
+  if (node->kind == facilities::MenuKind::kCheck)
     g_simple_action_set_state(action, g_variant_new_boolean(node->checked));
 }
 

@@ -20,7 +20,7 @@ struct Shown {
 
 void on_response(GtkDialog* dialog, gint response, gpointer data) {
   auto* shown = static_cast<Shown*>(data);
-  shown->reply.resolve(json_bool(accepts(answer_of(response))));
+  shown->reply.resolve(core::json_bool(common::accepts(answer_of(response))));
   gtk_widget_destroy(GTK_WIDGET(dialog));
 }
 
@@ -28,8 +28,8 @@ void on_destroy(GtkWidget*, gpointer data) { delete_owned<Shown>(data); }
 
 }  // namespace
 
-MessageBoxShower message_box_shower(const WindowLookup& windows) {
-  return [windows](const MessageBoxRequest& request, Reply reply) {
+facilities::MessageBoxShower message_box_shower(const WindowLookup& windows) {
+  return [windows](const facilities::MessageBoxRequest& request, Reply reply) {
     auto parent = windows.find(request.window_label);
     GtkWindow* owner = parent ? parent->gtk_window() : nullptr;
     GtkWidget* dialog =

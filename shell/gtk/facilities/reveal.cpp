@@ -41,9 +41,9 @@ Status reveal(Opener& opener, const std::string& path) {
 
 }  // namespace
 
-void add_reveal_operation(FacilityDispatcher& d) {
-  d.add("opener:reveal_item_in_dir", [](FacilityContext& c, CommandCall& call) {
-    auto path = FacilityArgs(call.name, call.args).string("path");
+void add_reveal_operation(facilities::FacilityDispatcher& d) {
+  d.add("opener:reveal_item_in_dir", [](facilities::FacilityContext& c, CommandCall& call) {
+    auto path = facilities::FacilityArgs(call.name, call.args).string("path");
     if (!path.ok()) return call.reply.reject(path.message());
     struct stat info {};
     if (!path.value().starts_with('/') || ::stat(path.value().c_str(), &info) != 0)

@@ -16,7 +16,7 @@
 namespace ondrel::shell::gtk {
 namespace {
 
-class IndicatorTrayIcon : public TrayIcon {
+class IndicatorTrayIcon : public facilities::TrayIcon {
  public:
   IndicatorTrayIcon(std::string id, std::string icon_name, std::string temp_dir,
                     std::shared_ptr<GtkMenuPresenter> menus)
@@ -32,7 +32,7 @@ class IndicatorTrayIcon : public TrayIcon {
     if (!icon_file_.empty()) g_unlink(icon_file_.c_str());
   }
 
-  Status set_icon(const std::shared_ptr<ImageResource>& image) override {
+  Status set_icon(const std::shared_ptr<facilities::ImageResource>& image) override {
     if (!image) {
       app_indicator_set_icon_full(indicator_.get(), "", title_.c_str());
       return Status::success();
@@ -52,7 +52,7 @@ class IndicatorTrayIcon : public TrayIcon {
     return Status::success();
   }
 
-  void set_menu(std::shared_ptr<MenuNode> menu) override {
+  void set_menu(std::shared_ptr<facilities::MenuNode> menu) override {
     menu_ = std::move(menu);
     rebuild_menu();
   }
@@ -94,14 +94,14 @@ class IndicatorTrayIcon : public TrayIcon {
   std::string temp_dir_;
   std::shared_ptr<GtkMenuPresenter> menus_;
   GObjectPtr<AppIndicator> indicator_;
-  std::shared_ptr<MenuNode> menu_;
+  std::shared_ptr<facilities::MenuNode> menu_;
   std::string title_, icon_file_;
   unsigned icons_ = 0;
 };
 
 }  // namespace
 
-TrayIconMaker indicator_tray_icons(std::shared_ptr<GtkMenuPresenter> menus) {
+facilities::TrayIconMaker indicator_tray_icons(std::shared_ptr<GtkMenuPresenter> menus) {
   // Tray menus are built anew after every change of a page menu.
   auto icons = std::make_shared<std::vector<std::weak_ptr<IndicatorTrayIcon>>>();
   menus->add_change_listener([icons] {
@@ -109,7 +109,7 @@ TrayIconMaker indicator_tray_icons(std::shared_ptr<GtkMenuPresenter> menus) {
       if (auto icon = weak.lock()) icon->rebuild_menu();
   });
   return [icons, menus](const std::string& id, const std::string& icon_name,
-                        const std::string& temp_dir) -> std::shared_ptr<TrayIcon> {
+                        const std::string& temp_dir) -> std::shared_ptr<facilities::TrayIcon> {
     std::erase_if(*icons, [](const auto& weak) { return weak.expired(); });
     auto icon = std::make_shared<IndicatorTrayIcon>(id, icon_name, temp_dir, menus);
     icons->push_back(icon);

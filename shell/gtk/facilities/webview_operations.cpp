@@ -9,8 +9,9 @@ namespace ondrel::shell::gtk {
 namespace {
 
 template <class F>
-void add_view_query(FacilityDispatcher& d, const WindowLookup& windows, std::string name, F f) {
-  d.add(std::move(name), [windows, f](FacilityContext&, CommandCall& call) {
+void add_view_query(facilities::FacilityDispatcher& d, const WindowLookup& windows,
+                    std::string name, F f) {
+  d.add(std::move(name), [windows, f](facilities::FacilityContext&, CommandCall& call) {
     auto window = target_window(windows, call);
     if (!window.ok()) return call.reply.reject(window.message());
     GtkWidget* view = GTK_WIDGET(window.value()->web_view());
@@ -24,8 +25,8 @@ void add_view_query(FacilityDispatcher& d, const WindowLookup& windows, std::str
 
 }  // namespace
 
-void add_webview_operations(FacilityDispatcher& d, const WindowLookup& windows) {
-  d.add("webview:get_all", [windows](FacilityContext&, CommandCall& call) {
+void add_webview_operations(facilities::FacilityDispatcher& d, const WindowLookup& windows) {
+  d.add("webview:get_all", [windows](facilities::FacilityContext&, CommandCall& call) {
     core::JsonWriter json;
     json.begin_array();
     for (const auto& label : windows.labels())
@@ -34,12 +35,12 @@ void add_webview_operations(FacilityDispatcher& d, const WindowLookup& windows) 
   });
   // Relative to the window's content area.
   add_view_query(d, windows, "webview:position", [](const GtkAllocation& a, int scale) {
-    return point_json(a.x * scale, a.y * scale);
+    return facilities::point_json(a.x * scale, a.y * scale);
   });
   add_view_query(d, windows, "webview:size", [](const GtkAllocation& a, int scale) {
-    return size_json(a.width * scale, a.height * scale);
+    return facilities::size_json(a.width * scale, a.height * scale);
   });
-  d.add("webview:toggle_devtools", [windows](FacilityContext&, CommandCall& call) {
+  d.add("webview:toggle_devtools", [windows](facilities::FacilityContext&, CommandCall& call) {
     auto window = target_window(windows, call);
     if (!window.ok()) return call.reply.reject(window.message());
     if (window.value()->is_devtools_open())

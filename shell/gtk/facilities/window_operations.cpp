@@ -29,15 +29,15 @@ std::string monitor_json(GdkMonitor* monitor) {
   else
     json.null();
   return json.key("position")
-      .raw(point_json(area.x * scale, area.y * scale))
+      .raw(facilities::point_json(area.x * scale, area.y * scale))
       .key("size")
-      .raw(size_json(area.width * scale, area.height * scale))
+      .raw(facilities::size_json(area.width * scale, area.height * scale))
       .key("workArea")
       .begin_object()
       .key("position")
-      .raw(point_json(work.x * scale, work.y * scale))
+      .raw(facilities::point_json(work.x * scale, work.y * scale))
       .key("size")
-      .raw(size_json(work.width * scale, work.height * scale))
+      .raw(facilities::size_json(work.width * scale, work.height * scale))
       .end_object()
       .key("scaleFactor")
       .integer(scale)
@@ -73,65 +73,67 @@ bool prefers_dark(GtkWidget* widget) {
 
 // Registers an operation that answers from the target window.
 template <class F>
-void add_query(FacilityDispatcher& d, const WindowLookup& windows, std::string name, F f) {
-  d.add(std::move(name), [windows, f](FacilityContext&, CommandCall& call) {
+void add_query(facilities::FacilityDispatcher& d, const WindowLookup& windows, std::string name,
+               F f) {
+  d.add(std::move(name), [windows, f](facilities::FacilityContext&, CommandCall& call) {
     auto window = target_window(windows, call);
     if (!window.ok()) return call.reply.reject(window.message());
     call.reply.resolve(f(*window.value()));
   });
 }
 
-void add_flags(FacilityDispatcher& d, const WindowLookup& w) {
+void add_flags(facilities::FacilityDispatcher& d, const WindowLookup& w) {
   add_query(d, w, "window:is_always_on_top",
-            [](WebWindow& x) { return json_bool(has_state(x, GDK_WINDOW_STATE_ABOVE)); });
+            [](WebWindow& x) { return core::json_bool(has_state(x, GDK_WINDOW_STATE_ABOVE)); });
   add_query(d, w, "window:is_closable",
-            [](WebWindow& x) { return json_bool(gtk_window_get_deletable(x.gtk_window())); });
+            [](WebWindow& x) { return core::json_bool(gtk_window_get_deletable(x.gtk_window())); });
   add_query(d, w, "window:is_decorated",
-            [](WebWindow& x) { return json_bool(gtk_window_get_decorated(x.gtk_window())); });
+            [](WebWindow& x) { return core::json_bool(gtk_window_get_decorated(x.gtk_window())); });
   add_query(d, w, "window:is_enabled", [](WebWindow& x) {
-    return json_bool(gtk_widget_get_sensitive(GTK_WIDGET(x.gtk_window())));
+    return core::json_bool(gtk_widget_get_sensitive(GTK_WIDGET(x.gtk_window())));
   });
   add_query(d, w, "window:is_focused",
-            [](WebWindow& x) { return json_bool(gtk_window_is_active(x.gtk_window())); });
-  add_query(d, w, "window:is_fullscreen",
-            [](WebWindow& x) { return json_bool(has_state(x, GDK_WINDOW_STATE_FULLSCREEN)); });
+            [](WebWindow& x) { return core::json_bool(gtk_window_is_active(x.gtk_window())); });
+  add_query(d, w, "window:is_fullscreen", [](WebWindow& x) {
+    return core::json_bool(has_state(x, GDK_WINDOW_STATE_FULLSCREEN));
+  });
   // GTK has no separate switch for the maximise button: it follows resizability.
   add_query(d, w, "window:is_maximizable",
-            [](WebWindow& x) { return json_bool(gtk_window_get_resizable(x.gtk_window())); });
+            [](WebWindow& x) { return core::json_bool(gtk_window_get_resizable(x.gtk_window())); });
   add_query(d, w, "window:is_maximized",
-            [](WebWindow& x) { return json_bool(gtk_window_is_maximized(x.gtk_window())); });
+            [](WebWindow& x) { return core::json_bool(gtk_window_is_maximized(x.gtk_window())); });
   add_query(d, w, "window:is_minimizable", [](WebWindow& x) {
-    return json_bool(gtk_window_get_type_hint(x.gtk_window()) == GDK_WINDOW_TYPE_HINT_NORMAL);
+    return core::json_bool(gtk_window_get_type_hint(x.gtk_window()) == GDK_WINDOW_TYPE_HINT_NORMAL);
   });
   add_query(d, w, "window:is_minimized",
-            [](WebWindow& x) { return json_bool(has_state(x, GDK_WINDOW_STATE_ICONIFIED)); });
+            [](WebWindow& x) { return core::json_bool(has_state(x, GDK_WINDOW_STATE_ICONIFIED)); });
   add_query(d, w, "window:is_resizable",
-            [](WebWindow& x) { return json_bool(gtk_window_get_resizable(x.gtk_window())); });
+            [](WebWindow& x) { return core::json_bool(gtk_window_get_resizable(x.gtk_window())); });
   add_query(d, w, "window:is_visible", [](WebWindow& x) {
-    return json_bool(gtk_widget_get_visible(GTK_WIDGET(x.gtk_window())));
+    return core::json_bool(gtk_widget_get_visible(GTK_WIDGET(x.gtk_window())));
   });
 }
 
-void add_geometry(FacilityDispatcher& d, const WindowLookup& w) {
+void add_geometry(facilities::FacilityDispatcher& d, const WindowLookup& w) {
   add_query(d, w, "window:inner_position", [](WebWindow& x) {
     int left = 0, top = 0;
     if (GdkWindow* gdk = gdk_window_of(x)) gdk_window_get_origin(gdk, &left, &top);
-    return point_json(left * scale_of(x), top * scale_of(x));
+    return facilities::point_json(left * scale_of(x), top * scale_of(x));
   });
   add_query(d, w, "window:outer_position", [](WebWindow& x) {
     GdkRectangle frame{};
     if (GdkWindow* gdk = gdk_window_of(x)) gdk_window_get_frame_extents(gdk, &frame);
-    return point_json(frame.x * scale_of(x), frame.y * scale_of(x));
+    return facilities::point_json(frame.x * scale_of(x), frame.y * scale_of(x));
   });
   add_query(d, w, "window:inner_size", [](WebWindow& x) {
     GdkWindow* gdk = gdk_window_of(x);
     int width = gdk ? gdk_window_get_width(gdk) : 0, height = gdk ? gdk_window_get_height(gdk) : 0;
-    return size_json(width * scale_of(x), height * scale_of(x));
+    return facilities::size_json(width * scale_of(x), height * scale_of(x));
   });
   add_query(d, w, "window:outer_size", [](WebWindow& x) {
     GdkRectangle frame{};
     if (GdkWindow* gdk = gdk_window_of(x)) gdk_window_get_frame_extents(gdk, &frame);
-    return size_json(frame.width * scale_of(x), frame.height * scale_of(x));
+    return facilities::size_json(frame.width * scale_of(x), frame.height * scale_of(x));
   });
   add_query(d, w, "window:scale_factor", [](WebWindow& x) { return std::to_string(scale_of(x)); });
   add_query(d, w, "window:theme", [](WebWindow& x) {
@@ -149,12 +151,12 @@ void add_geometry(FacilityDispatcher& d, const WindowLookup& w) {
     if (GdkSeat* seat = gdk_display_get_default_seat(display))
       if (GdkDevice* pointer = gdk_seat_get_pointer(seat))
         gdk_device_get_position(pointer, nullptr, &left, &top);
-    return point_json(left * scale_of(x), top * scale_of(x));
+    return facilities::point_json(left * scale_of(x), top * scale_of(x));
   });
 }
 
-void add_monitors(FacilityDispatcher& d) {
-  d.add("window:available_monitors", [](FacilityContext&, CommandCall& call) {
+void add_monitors(facilities::FacilityDispatcher& d) {
+  d.add("window:available_monitors", [](facilities::FacilityContext&, CommandCall& call) {
     GdkDisplay* display = gdk_display_get_default();
     core::JsonWriter json;
     json.begin_array();
@@ -162,12 +164,12 @@ void add_monitors(FacilityDispatcher& d) {
     for (int i = 0; i < count; ++i) json.raw(monitor_json(gdk_display_get_monitor(display, i)));
     call.reply.resolve(json.end_array().take());
   });
-  d.add("window:primary_monitor", [](FacilityContext&, CommandCall& call) {
+  d.add("window:primary_monitor", [](facilities::FacilityContext&, CommandCall& call) {
     GdkDisplay* display = gdk_display_get_default();
     call.reply.resolve(monitor_json(display ? gdk_display_get_primary_monitor(display) : nullptr));
   });
-  d.add("window:monitor_from_point", [](FacilityContext&, CommandCall& call) {
-    FacilityArgs args(call.name, call.args);
+  d.add("window:monitor_from_point", [](facilities::FacilityContext&, CommandCall& call) {
+    facilities::FacilityArgs args(call.name, call.args);
     auto x = args.number("x");
     if (!x.ok()) return call.reply.reject(x.message());
     auto y = args.number("y");
@@ -189,8 +191,8 @@ void add_monitors(FacilityDispatcher& d) {
 
 }  // namespace
 
-void add_window_operations(FacilityDispatcher& d, const WindowLookup& windows) {
-  d.add("window:get_all", [windows](FacilityContext&, CommandCall& call) {
+void add_window_operations(facilities::FacilityDispatcher& d, const WindowLookup& windows) {
+  d.add("window:get_all", [windows](facilities::FacilityContext&, CommandCall& call) {
     std::string json = "[";
     for (const auto& label : windows.labels()) {
       if (json.size() > 1) json += ',';
@@ -201,7 +203,7 @@ void add_window_operations(FacilityDispatcher& d, const WindowLookup& windows) {
   add_flags(d, windows);
   add_geometry(d, windows);
   add_monitors(d);
-  d.add("window:toggle_maximize", [windows](FacilityContext&, CommandCall& call) {
+  d.add("window:toggle_maximize", [windows](facilities::FacilityContext&, CommandCall& call) {
     auto window = target_window(windows, call);
     if (!window.ok()) return call.reply.reject(window.message());
     GtkWindow* gtk = window.value()->gtk_window();
@@ -213,7 +215,9 @@ void add_window_operations(FacilityDispatcher& d, const WindowLookup& windows) {
   });
   // Android activities and iOS scenes have no counterpart here.
   for (const char* name : {"window:activity_name", "window:scene_identifier"})
-    d.add(name, [](FacilityContext&, CommandCall& call) { reject_unsupported(call); });
+    d.add(name, [](facilities::FacilityContext&, CommandCall& call) {
+      facilities::reject_unsupported(call);
+    });
 }
 
 }  // namespace ondrel::shell::gtk
