@@ -1,7 +1,7 @@
 #pragma once
 
 // The words the user reads in the back end's own windows: file dialogs,
-// message boxes, download notices, the context menu's browser items, the dialogs that stand in for
+// message boxes, download notices, the context menu's items, the dialogs that stand in for
 // the engine's own (a page that wants to keep the user, a page that does not answer, the page's
 // alert, confirm and prompt, a site's sign-in, camera and microphone) and the web view's accessible
 // name. Korean whatever the desktop's language, like the menu bar; one table per kind.
@@ -49,6 +49,81 @@ struct OpenInBrowserTexts {
 inline constexpr OpenInBrowserTexts kOpenInBrowser{
     "브라우저에서 링크 열기", "브라우저에서 이미지 열기", "브라우저에서 동영상 열기",
     "브라우저에서 오디오 열기"};
+
+// The engine's own context-menu items in the app's words; the editing items
+// (cut, copy, paste, select all) take the menu bar's words from the role table,
+// and 새로고침 is the menu bar's word too. The media check items (controls,
+// loop, mute) keep the engine's label: a new item would lose the check mark.
+struct ContextMenuTexts {
+  const char* open_link;
+  const char* open_link_in_new_window;
+  const char* download_link_to_disk;
+  const char* copy_link_to_clipboard;
+  const char* open_image_in_new_window;
+  const char* download_image_to_disk;
+  const char* copy_image_to_clipboard;
+  const char* copy_image_url_to_clipboard;
+  const char* open_frame_in_new_window;
+  const char* go_back;
+  const char* go_forward;
+  const char* stop;
+  const char* reload;
+  const char* paste_as_plain_text;
+  const char* delete_selection;
+  const char* input_methods;
+  const char* unicode;
+  const char* insert_emoji;
+  const char* no_guesses_found;
+  const char* ignore_spelling;
+  const char* learn_spelling;
+  const char* ignore_grammar;
+  const char* font_menu;
+  const char* inspect_element;
+  const char* open_video_in_new_window;
+  const char* open_audio_in_new_window;
+  const char* copy_video_link_to_clipboard;
+  const char* copy_audio_link_to_clipboard;
+  const char* download_video_to_disk;
+  const char* download_audio_to_disk;
+  const char* enter_video_fullscreen;
+  const char* media_play;
+  const char* media_pause;
+};
+inline constexpr ContextMenuTexts kContextMenu{
+    .open_link = "링크 열기",
+    .open_link_in_new_window = "새 창에서 링크 열기",
+    .download_link_to_disk = "링크된 파일 저장",
+    .copy_link_to_clipboard = "링크 주소 복사",
+    .open_image_in_new_window = "새 창에서 이미지 열기",
+    .download_image_to_disk = "이미지 저장",
+    .copy_image_to_clipboard = "이미지 복사",
+    .copy_image_url_to_clipboard = "이미지 주소 복사",
+    .open_frame_in_new_window = "새 창에서 프레임 열기",
+    .go_back = "뒤로",
+    .go_forward = "앞으로",
+    .stop = "중지",
+    .reload = "새로고침",
+    .paste_as_plain_text = "서식 없이 붙여넣기",
+    .delete_selection = "삭제",
+    .input_methods = "입력기",
+    .unicode = "유니코드 제어 문자 넣기",
+    .insert_emoji = "이모지 넣기",
+    .no_guesses_found = "추천 단어 없음",
+    .ignore_spelling = "맞춤법 무시",
+    .learn_spelling = "사전에 추가",
+    .ignore_grammar = "문법 무시",
+    .font_menu = "글꼴",
+    .inspect_element = "요소 검사",
+    .open_video_in_new_window = "새 창에서 동영상 열기",
+    .open_audio_in_new_window = "새 창에서 오디오 열기",
+    .copy_video_link_to_clipboard = "동영상 주소 복사",
+    .copy_audio_link_to_clipboard = "오디오 주소 복사",
+    .download_video_to_disk = "동영상 저장",
+    .download_audio_to_disk = "오디오 저장",
+    .enter_video_fullscreen = "전체 화면",
+    .media_play = "재생",
+    .media_pause = "일시 정지",
+};
 
 // What a screen reader announces for the web view.
 inline constexpr const char* kWebViewName = "Ondrel 작업 영역";

@@ -23,7 +23,7 @@ namespace {
 constexpr char kBridgeKey[] = "ondrel-bridge";
 
 // The bridge of one web view, owned by its content manager.
-struct Bridge {
+struct ViewBridge {
   std::string label;
   bridge::CallReceiver receiver;
   GWeakRef view;  // the web view whose address calls are checked against
@@ -35,10 +35,10 @@ struct Bridge {
   // Handed to the view's own pages only (a random UUID: letters, digits, "-").
   std::string key = core::CharPtr(g_uuid_string_random()).get();
 
-  Bridge(std::string l, bridge::CallReceiver r) : label(std::move(l)), receiver(std::move(r)) {
+  ViewBridge(std::string l, bridge::CallReceiver r) : label(std::move(l)), receiver(std::move(r)) {
     g_weak_ref_init(&view, nullptr);
   }
-  ~Bridge() { g_weak_ref_clear(&view); }
+  ~ViewBridge() { g_weak_ref_clear(&view); }
 };
 
 // A string member of the forwarder's message in UTF-8, as the engine hands
@@ -107,8 +107,8 @@ std::optional<bridge::BridgeMessage> read_message(JSCValue* value,
 }
 
 // The address of the bridge's web view, or empty when it is gone.
-std::string view_uri(Bridge& bridge) {
-  GObjectPtr<WebKitWebView> view(WEBKIT_WEB_VIEW(g_weak_ref_get(&bridge.view)));
+std::string view_uri(ViewBridge& view_bridge) {
+  GObjectPtr<WebKitWebView> view(WEBKIT_WEB_VIEW(g_weak_ref_get(&view_bridge.view)));
   const char* uri = view ? webkit_web_view_get_uri(view.get()) : nullptr;
   return uri ? uri : "";
 }
@@ -117,22 +117,22 @@ std::string view_uri(Bridge& bridge) {
 // message carries the key only this view's bridge world was handed; empty
 // (no page) for the rest, such as the pages of windows this one opened,
 // which the engine gives the same scripts.
-std::string shown_page_of_sender(Bridge& bridge,
+std::string shown_page_of_sender(ViewBridge& view_bridge,
                                  const std::optional<bridge::BridgeMessage>& message) {
-  if (!message || message->key != bridge.key) return "";
-  return view_uri(bridge);
+  if (!message || message->key != view_bridge.key) return "";
+  return view_uri(view_bridge);
 }
 
 // The forwarder asks for the next slice of a large answer it was given.
-void answer_slice_request(Bridge& bridge, const bridge::BridgeMessage& message, JSCValue* value,
-                          WebKitScriptMessageReply* script_reply) {
+void answer_slice_request(ViewBridge& view_bridge, const bridge::BridgeMessage& message,
+                          JSCValue* value, WebKitScriptMessageReply* script_reply) {
   JSCContext* context = jsc_value_get_context(value);
-  const auto ticket = bridge::slice_ticket(message, shown_page_of_sender(bridge, message));
+  const auto ticket = bridge::slice_ticket(message, shown_page_of_sender(view_bridge, message));
   if (!ticket) {
     Reply(make_script_reply_sink(script_reply, context, {})).reject(bridge::kInvalidPageCall);
     return;
   }
-  answer_next_slice(script_reply, context, *bridge.slices, *ticket);
+  answer_next_slice(script_reply, context, *view_bridge.slices, *ticket);
 }
 
 bool is_page_event_request(const bridge::BridgeMessage& message) {
@@ -163,9 +163,10 @@ void answer_drop_request(WebKitWebView* view, Reply reply) {
 // view's own pages only: the files of a drop, or handing them to the app when
 // the page did not take them; a pasted image, or the engine's own paste after
 // the page let it happen.
-void answer_page_event_request(Bridge& bridge, const bridge::BridgeMessage& message, Reply reply) {
-  GObjectPtr<WebKitWebView> view(WEBKIT_WEB_VIEW(g_weak_ref_get(&bridge.view)));
-  if (!view || shown_page_of_sender(bridge, message).empty())
+void answer_page_event_request(ViewBridge& view_bridge, const bridge::BridgeMessage& message,
+                               Reply reply) {
+  GObjectPtr<WebKitWebView> view(WEBKIT_WEB_VIEW(g_weak_ref_get(&view_bridge.view)));
+  if (!view || shown_page_of_sender(view_bridge, message).empty())
     return reply.reject(not_allowed_message(message.name));
   if (message.kind == "drop") return answer_drop_request(view.get(), std::move(reply));
   if (message.kind == "paste") return answer_with_clipboard_image(view.get(), std::move(reply));
@@ -178,8 +179,8 @@ void answer_page_event_request(Bridge& bridge, const bridge::BridgeMessage& mess
 
 // A finished upload's arguments are joined and decoded on a worker; the call
 // goes on from the main thread, if its page is still shown.
-void take_arguments_apart(Bridge& bridge, bridge::CallUploads::Upload upload, std::string page_url,
-                          Reply reply) {
+void take_arguments_apart(ViewBridge& view_bridge, bridge::CallUploads::Upload upload,
+                          std::string page_url, Reply reply) {
   struct Job {
     bridge::CallUploads::Upload upload;
     std::string page_url, label;
@@ -188,9 +189,9 @@ void take_arguments_apart(Bridge& bridge, bridge::CallUploads::Upload upload, st
     std::uint64_t page;
     Reply reply;
   };
-  auto job = std::make_unique<Job>(Job{std::move(upload), std::move(page_url), bridge.label,
-                                       bridge.receiver, bridge.uploads, bridge.uploads->page(),
-                                       std::move(reply)});
+  auto job = std::make_unique<Job>(Job{std::move(upload), std::move(page_url), view_bridge.label,
+                                       view_bridge.receiver, view_bridge.uploads,
+                                       view_bridge.uploads->page(), std::move(reply)});
   GThread* worker = g_thread_new(
       "ondrel-call-args",
       [](gpointer data) -> gpointer {
@@ -220,10 +221,10 @@ void take_arguments_apart(Bridge& bridge, bridge::CallUploads::Upload upload, st
 // One message of a call whose arguments come in parts: the start, which is
 // answered with a ticket; a part, answered with null; the end, which becomes
 // the call.
-void answer_upload_message(Bridge& bridge, const bridge::BridgeMessage& message,
+void answer_upload_message(ViewBridge& view_bridge, const bridge::BridgeMessage& message,
                            bridge::CallUploads::Part part, Reply reply) {
-  const std::string page_url = shown_page_of_sender(bridge, message);
-  bridge::CallUploads& uploads = *bridge.uploads;
+  const std::string page_url = shown_page_of_sender(view_bridge, message);
+  bridge::CallUploads& uploads = *view_bridge.uploads;
   if (message.kind == "upload") {
     auto begun = uploads.begin(message, page_url);
     if (auto* refusal = std::get_if<bridge::Refusal>(&begun)) return reply.reject(refusal->message);
@@ -237,60 +238,61 @@ void answer_upload_message(Bridge& bridge, const bridge::BridgeMessage& message,
   auto finished = uploads.finish(message, page_url, std::move(part));
   if (auto* refusal = std::get_if<bridge::Refusal>(&finished))
     return reply.reject(refusal->message);
-  take_arguments_apart(bridge, std::move(std::get<bridge::CallUploads::Upload>(finished)), page_url,
-                       std::move(reply));
+  take_arguments_apart(view_bridge, std::move(std::get<bridge::CallUploads::Upload>(finished)),
+                       page_url, std::move(reply));
 }
 
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
                            WebKitScriptMessageReply* script_reply, gpointer data) {
-  auto& bridge = *static_cast<Bridge*>(data);
+  auto& view_bridge = *static_cast<ViewBridge*>(data);
   bridge::CallUploads::Part part;
   auto message = read_message(value, part);
   if (message && bridge::is_upload_message(message->kind)) {
-    answer_upload_message(
-        bridge, *message, std::move(part),
-        Reply(make_script_reply_sink(script_reply, jsc_value_get_context(value), bridge.slices)));
+    answer_upload_message(view_bridge, *message, std::move(part),
+                          Reply(make_script_reply_sink(script_reply, jsc_value_get_context(value),
+                                                       view_bridge.slices)));
     return TRUE;
   }
   if (message && is_page_event_request(*message)) {
-    answer_page_event_request(
-        bridge, *message,
-        Reply(make_script_reply_sink(script_reply, jsc_value_get_context(value), bridge.slices)));
+    answer_page_event_request(view_bridge, *message,
+                              Reply(make_script_reply_sink(
+                                  script_reply, jsc_value_get_context(value), view_bridge.slices)));
     return TRUE;
   }
   if (message && bridge::is_slice_request(*message)) {
-    answer_slice_request(bridge, *message, value, script_reply);
+    answer_slice_request(view_bridge, *message, value, script_reply);
     return TRUE;
   }
-  Reply reply(make_script_reply_sink(script_reply, jsc_value_get_context(value), bridge.slices));
-  std::string page_url = shown_page_of_sender(bridge, message);
-  bridge::receive_call(std::move(message), std::move(page_url), bridge.label, std::move(reply),
-                       bridge.receiver);
+  Reply reply(
+      make_script_reply_sink(script_reply, jsc_value_get_context(value), view_bridge.slices));
+  std::string page_url = shown_page_of_sender(view_bridge, message);
+  bridge::receive_call(std::move(message), std::move(page_url), view_bridge.label, std::move(reply),
+                       view_bridge.receiver);
   return TRUE;
 }
 
 // The new document's bridge world gets the view's key, which its calls
 // carry. The forwarder takes it whether it arrives before or after it runs.
-void hand_key_to_page(WebKitWebView* view, const Bridge& bridge) {
-  const std::string script = "globalThis.__ondrelWindowKey = '" + bridge.key + "';";
+void hand_key_to_page(WebKitWebView* view, const ViewBridge& view_bridge) {
+  const std::string script = "globalThis.__ondrelWindowKey = '" + view_bridge.key + "';";
   webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()),
                                       kBridgeWorld, nullptr, nullptr, nullptr, nullptr);
 }
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   if (event != WEBKIT_LOAD_COMMITTED) return;
-  auto& bridge = *static_cast<Bridge*>(data);
+  auto& view_bridge = *static_cast<ViewBridge*>(data);
   // Answers and arguments held for a page are of no use to the next one.
-  bridge.slices->forget_page();
-  bridge.uploads->forget_page();
-  hand_key_to_page(view, bridge);
+  view_bridge.slices->forget_page();
+  view_bridge.uploads->forget_page();
+  hand_key_to_page(view, view_bridge);
 }
 
 // Nor to a page whose process has ended.
 void on_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
-  auto& bridge = *static_cast<Bridge*>(data);
-  bridge.slices->forget_page();
-  bridge.uploads->forget_page();
+  auto& view_bridge = *static_cast<ViewBridge*>(data);
+  view_bridge.slices->forget_page();
+  view_bridge.uploads->forget_page();
 }
 
 // Injected at document start into the top frame only: frames inside the page
@@ -310,8 +312,8 @@ void add_top_frame_script(WebKitUserContentManager* manager, const char* source,
 WebKitUserContentManager* create_bridge_content_manager(const std::string& label,
                                                         bridge::CallReceiver receiver) {
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
-  auto* bridge =
-      set_owned_data(manager, kBridgeKey, std::make_unique<Bridge>(label, std::move(receiver)));
+  auto* view_bridge =
+      set_owned_data(manager, kBridgeKey, std::make_unique<ViewBridge>(label, std::move(receiver)));
 
   // The forwarder is added first so its listener exists before the page
   // helper can send anything.
@@ -320,7 +322,7 @@ WebKitUserContentManager* create_bridge_content_manager(const std::string& label
 
   // Connected before registering, so no message can arrive unhandled.
   std::string signal = std::string("script-message-with-reply-received::") + kBridgeHandler;
-  g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_script_message), bridge);
+  g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_script_message), view_bridge);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, kBridgeHandler,
                                                                          kBridgeWorld);
   return manager;
@@ -328,13 +330,14 @@ WebKitUserContentManager* create_bridge_content_manager(const std::string& label
 
 void bind_bridge_web_view(WebKitWebView* view) {
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
-  auto* bridge =
-      manager ? static_cast<Bridge*>(g_object_get_data(G_OBJECT(manager), kBridgeKey)) : nullptr;
-  if (!bridge) return;
-  g_weak_ref_set(&bridge->view, view);
+  auto* view_bridge =
+      manager ? static_cast<ViewBridge*>(g_object_get_data(G_OBJECT(manager), kBridgeKey))
+              : nullptr;
+  if (!view_bridge) return;
+  g_weak_ref_set(&view_bridge->view, view);
   // The view holds its content manager, so the bridge outlives this handler.
-  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), bridge);
-  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_process_terminated), bridge);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), view_bridge);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_process_terminated), view_bridge);
 }
 
 }  // namespace ondrel::shell::gtk
