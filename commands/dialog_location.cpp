@@ -14,7 +14,7 @@ Result<std::optional<std::string>> chosen_path(shell::DialogAnswer answer) {
       break;
   }
   if (auto path = shell::chosen_local_path(answer)) return path;
-  return R::failure("경로를 확인할 수 없습니다: URL is not a valid path");
+  return R::failure(shell::kNotLocalPath);
 }
 
 }  // namespace ondrel::commands

@@ -31,6 +31,9 @@ struct DialogAnswer {
 // URI (another machine's file, a virtual file system's place).
 std::optional<std::string> chosen_local_path(const DialogAnswer& answer);
 
+// What a save or an open is answered when the chosen place is no local path.
+inline constexpr const char* kNotLocalPath = "경로를 확인할 수 없습니다: URL is not a valid path";
+
 // Native file dialogs. The calls block until the user answers and must be
 // made from a worker thread: the dialog itself runs on the main thread.
 class Dialogs {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/api/dialogs.h"
+
 // The words the user reads in the back end's own windows: file dialogs,
 // message boxes, download notices, the context menu's items, the dialogs that stand in for
 // the engine's own (a page that wants to keep the user, a page that does not answer, the page's
@@ -36,8 +38,7 @@ struct DownloadTexts {
   const char* cannot_save;  // followed by the reason
   const char* no_path;
 };
-inline constexpr DownloadTexts kDownload{"다운로드", "파일을 저장할 수 없습니다: ",
-                                         "경로를 확인할 수 없습니다: URL is not a valid path"};
+inline constexpr DownloadTexts kDownload{"다운로드", "파일을 저장할 수 없습니다: ", kNotLocalPath};
 
 // The context menu's items that open an address in the default browser.
 struct OpenInBrowserTexts {

@@ -143,20 +143,10 @@ bool is_page_event_request(const bridge::BridgeMessage& message) {
 // The page's drop event asks for the files the user just dropped on the
 // view (once); they are read off the main thread, since a drop may be large.
 void answer_drop_request(WebKitWebView* view, Reply reply) {
-  struct Job {
-    std::vector<std::string> uris;
-    Reply reply;
-  };
-  auto job = std::make_unique<Job>(Job{take_recent_drop(view), std::move(reply)});
-  GThread* reader = g_thread_new(
-      "ondrel-drop",
-      [](gpointer data) -> gpointer {
-        std::unique_ptr<Job> job(static_cast<Job*>(data));
-        job->reply.resolve(common::dropped_files_json(job->uris));
-        return nullptr;
-      },
-      job.release());
-  g_thread_unref(reader);
+  auto answer = std::make_shared<Reply>(std::move(reply));
+  run_on_worker("ondrel-drop", [uris = take_recent_drop(view), answer] {
+    answer->resolve(common::dropped_files_json(uris));
+  });
 }
 
 // What the forwarder asks for the page's drop and paste events, from the
@@ -189,33 +179,24 @@ void take_arguments_apart(ViewBridge& view_bridge, bridge::CallUploads::Upload u
     std::uint64_t page;
     Reply reply;
   };
-  auto job = std::make_unique<Job>(Job{std::move(upload), std::move(page_url), view_bridge.label,
+  auto job = std::make_shared<Job>(Job{std::move(upload), std::move(page_url), view_bridge.label,
                                        view_bridge.receiver, view_bridge.uploads,
                                        view_bridge.uploads->page(), std::move(reply)});
-  GThread* worker = g_thread_new(
-      "ondrel-call-args",
-      [](gpointer data) -> gpointer {
-        std::shared_ptr<Job> job(static_cast<Job*>(data));
-        std::string text = bridge::join_parts(job->upload, bridge::kPayloadSpareCapacity);
-        job->upload.parts.clear();
-        auto args = bridge::decode_arguments(job->upload.kind, std::move(text));
-        if (!args) {
-          job->reply.reject(bridge::kInvalidPageCall);
-          return nullptr;
-        }
-        auto decoded = std::make_shared<Payload>(std::move(*args));
-        invoke_on_main([job, decoded] {
-          auto uploads = job->uploads.lock();
-          if (!uploads || uploads->page() != job->page)
-            return job->reply.reject(not_allowed_message(job->upload.name));
-          bridge::hand_on_call(std::move(job->upload.name), std::move(*decoded),
-                               std::move(job->page_url), job->label, std::move(job->reply),
-                               job->receiver);
-        });
-        return nullptr;
-      },
-      job.release());
-  g_thread_unref(worker);
+  run_on_worker("ondrel-call-args", [job] {
+    std::string text = bridge::join_parts(job->upload, bridge::kPayloadSpareCapacity);
+    job->upload.parts.clear();
+    auto args = bridge::decode_arguments(job->upload.kind, std::move(text));
+    if (!args) return job->reply.reject(bridge::kInvalidPageCall);
+    auto decoded = std::make_shared<Payload>(std::move(*args));
+    invoke_on_main([job, decoded] {
+      auto uploads = job->uploads.lock();
+      if (!uploads || uploads->page() != job->page)
+        return job->reply.reject(not_allowed_message(job->upload.name));
+      bridge::hand_on_call(std::move(job->upload.name), std::move(*decoded),
+                           std::move(job->page_url), job->label, std::move(job->reply),
+                           job->receiver);
+    });
+  });
 }
 
 // One message of a call whose arguments come in parts: the start, which is

@@ -23,4 +23,16 @@ void invoke_on_main(std::function<void()> work) {
                              delete_owned<std::function<void()>>);
 }
 
+void run_on_worker(const char* name, std::function<void()> work) {
+  auto boxed = std::make_unique<std::function<void()>>(std::move(work));
+  g_thread_unref(g_thread_new(
+      name,
+      [](gpointer data) -> gpointer {
+        std::unique_ptr<std::function<void()>> work(static_cast<std::function<void()>*>(data));
+        (*work)();
+        return nullptr;
+      },
+      boxed.release()));
+}
+
 }  // namespace ondrel::shell::gtk
