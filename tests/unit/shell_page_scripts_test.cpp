@@ -22,6 +22,7 @@ using ::testing::Not;
 using ::testing::StartsWith;
 
 constexpr char kHandler[] = "globalThis.nativeHandler";
+constexpr char kReceiver[] = "nativeReceiver";
 const std::vector<Facility> kAllFacilities = {Facility::kShell, Facility::kDialogs,
                                               Facility::kFileSystem, Facility::kOpener};
 // Quotes, a backslash, a closing script tag and a line separator must all stay
@@ -35,7 +36,7 @@ constexpr char kDialogCall[] = "\"dialog:message\"";
 constexpr char kOpenerCall[] = "\"opener:open_url\"";
 
 TEST(PageScriptsTest, TheForwarderSendsThroughTheGivenHandlerAndNoSlotIsLeft) {
-  const std::string forwarder = forwarder_script(kHandler);
+  const std::string forwarder = forwarder_script(kHandler, kReceiver);
   EXPECT_THAT(forwarder, HasSubstr("\n  const handler = " + std::string(kHandler) + ";\n"));
   EXPECT_THAT(forwarder, HasSubstr("handler.postMessage({ name, kind, payload, ticket, origin: "
                                    "location.origin, href: location.href, key: key ?? '' })"));
@@ -133,7 +134,7 @@ TEST(PageScriptsTest, EveryScriptParses) {
       // Must be refused, or the check proves nothing.
       {"broken", "(() => {\n"},
       {"page_helper", page_helper_script()},
-      {"forwarder", forwarder_script(kHandler)},
+      {"forwarder", forwarder_script(kHandler, kReceiver)},
       {"print_glue", print_glue_script()},
       {"print_relay", print_relay_script(kHandler)},
   };
@@ -247,7 +248,7 @@ TEST(PageScriptsTest, LongArgumentsGoInPartsThatKeepCharactersWhole) {
   )js";
   testing::TempDir dir;
   const std::string forwarder = dir / "forwarder.js";
-  testing::write_file(forwarder, forwarder_script(kHandler));
+  testing::write_file(forwarder, forwarder_script(kHandler, kReceiver));
   const std::string part = "part 1048576 @7, ";
   EXPECT_EQ(run_node(kRun, {forwarder}),
             "json 1048576 | 1 | true \"1048576\"\n"

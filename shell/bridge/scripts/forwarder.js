@@ -3,7 +3,9 @@
 // native side and dispatches the answer. Strings cross worlds without a copy.
 // {{handler}} is the back end's message handler, taken once at document start: its
 // postMessage(message) is the send call, which sends one message object to the
-// native side and returns a promise of the answer.
+// native side and returns a promise of the answer. {{receiver}} is the name (a
+// string literal) of the function through which a web-process extension hands this world a large
+// answer.
 (() => {
   'use strict';
   const handler = {{handler}};
@@ -120,11 +122,58 @@
   const sendCall = (name, kind, payload) =>
     payload.length > partUnits ? sendInParts(name, kind, payload) : send(name, kind, payload);
 
-  // What the native side answered, as text: large answers come in slices.
+  // A large answer may instead come in shared memory: the web process's
+  // extension makes one string of its text and hands it to this world's
+  // receiver under its ticket, and the call is answered with
+  // {ticket, shared: true}. Either may come first. A text is taken while
+  // calls are in flight only, and one nobody claimed is dropped once none are
+  // left, so a text meant for an earlier document is not kept.
+  const sharedTexts = new Map();  // ticket -> the text, or the call waiting for it
+  let callsInFlight = 0;
+  Object.defineProperty(globalThis, {{receiver}}, {
+    value: (ticket, text) => {
+      if (callsInFlight === 0 || !Number.isSafeInteger(ticket) || typeof text !== 'string') return false;
+      const waiting = sharedTexts.get(ticket);
+      sharedTexts.delete(ticket);
+      if (typeof waiting === 'function') waiting(text);
+      else sharedTexts.set(ticket, text);
+      return true;
+    },
+  });
+  const inFlight = (promise) => {
+    callsInFlight++;
+    return promise.finally(() => {
+      if (--callsInFlight === 0) sharedTexts.clear();
+    });
+  };
+  const isShared = (value) => value !== null && typeof value === 'object' &&
+    Number.isSafeInteger(value.ticket) && value.shared === true;
+  const takeShared = (ticket) => {
+    const text = sharedTexts.get(ticket);
+    if (typeof text === 'string') {
+      sharedTexts.delete(ticket);
+      return Promise.resolve(text);
+    }
+    return new Promise((resolve) => sharedTexts.set(ticket, resolve));
+  };
+
+  // What the native side answered, as text: large answers come in shared
+  // memory or in slices.
   const receive = (value) => {
     if (typeof value === 'string') return value;
+    if (isShared(value)) return takeShared(value.ticket);
     if (isTicket(value)) return takeSlices(value);
     throw new Error(failureOf(value));
+  };
+
+  // The answer of call `id`: a shared text goes to the page as it is, where
+  // its long string lies told beforehand, so the page need not copy the text
+  // to read a prefix.
+  const answerShared = async (id, { ticket, longString }) => {
+    const text = await takeShared(ticket);
+    if (isLongString(longString))
+      window.dispatchEvent(new CustomEvent('ondrel-bridge:cut:' + id, { detail: longString[0] + ',' + longString[1] }));
+    return text;
   };
 
   // Files dropped from another program reach the page without their contents
@@ -149,7 +198,7 @@
     event.stopImmediatePropagation();
     event.preventDefault();
     const { target, clientX, clientY, screenX, screenY, ctrlKey, shiftKey, altKey, metaKey } = event;
-    send('', 'drop', '').then(receive).then((text) => {
+    inFlight(send('', 'drop', '').then(receive)).then((text) => {
       const files = filesOf(text);
       const dropped = new DataTransfer();
       for (const file of files) dropped.items.add(file);
@@ -178,7 +227,7 @@
     event.stopImmediatePropagation();
     event.preventDefault();
     const target = event.target;
-    send('', 'paste', '').then(receive).then((text) => {
+    inFlight(send('', 'paste', '').then(receive)).then((text) => {
       const files = filesOf(text);
       if (files.length === 0) return;
       const pasted = new DataTransfer();
@@ -212,12 +261,13 @@
       answer(id, { message: 'invalid page call' });
       return;
     }
-    sendCall(name, kind, payload)
+    inFlight(sendCall(name, kind, payload)
       .then((value) => {
         if (typeof value === 'string') return value;
+        if (isShared(value)) return answerShared(id, value);
         if (isTicket(value)) return takeSlices(value);
         return { message: failureOf(value) };
-      }, (error) => ({ message: messageOf(error) }))
+      }, (error) => ({ message: messageOf(error) })))
       .then((detail) => answer(id, detail), (error) => answer(id, { message: messageOf(error) }));
   });
 })();

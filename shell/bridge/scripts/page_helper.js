@@ -11,6 +11,7 @@
   const target = window;
   const dispatch = EventTarget.prototype.dispatchEvent;
   const listen = EventTarget.prototype.addEventListener;
+  const unlisten = EventTarget.prototype.removeEventListener;
   const Custom = CustomEvent;
   const PromiseCtor = Promise;
   const stringify = JSON.stringify;
@@ -51,18 +52,17 @@
 
   // A large answer may arrive as '#before,after\n' + its JSON text, where one
   // long string lies between the first `before` and the last `after` code
-  // units. That string is taken as a substring, which shares the text's
-  // memory, and only the rest is parsed, with a marker in its place. Should
-  // the marker turn up anywhere else, the whole text is parsed instead.
+  // units, or as its JSON text alone after the event
+  // "ondrel-bridge:cut:<id>" told 'before,after'. That string is taken as a
+  // substring, which shares the text's memory, and only the rest is parsed,
+  // with a marker in its place. Should the marker turn up anywhere else, the
+  // whole text is parsed instead.
   const marker = 'ondrel-bridge:long-string';
-  const parseAnswer = (detail) => {
-    if (detail[0] !== '#') return parse(detail);
-    const line = invokeOn(indexOf, detail, '\n');
-    const comma = invokeOn(indexOf, detail, ',');
-    const json = invokeOn(sliceOf, detail, line + 1);
-    const before = +invokeOn(sliceOf, detail, 1, comma);
-    const end = json.length - invokeOn(sliceOf, detail, comma + 1, line);
-    if (!(comma > 0 && comma < line && isSafeInteger(before) && isSafeInteger(end) &&
+  const parseCut = (json, cut) => {
+    const comma = invokeOn(indexOf, cut, ',');
+    const before = +invokeOn(sliceOf, cut, 0, comma);
+    const end = json.length - invokeOn(sliceOf, cut, comma + 1);
+    if (!(comma > 0 && isSafeInteger(before) && isSafeInteger(end) &&
           before > 0 && before <= end && json[before - 1] === '"' && json[end] === '"'))
       return parse(json);
     const long = invokeOn(sliceOf, json, before, end);
@@ -75,6 +75,12 @@
     });
     return found === 1 ? value : parse(json);
   };
+  const parseAnswer = (detail, cut) => {
+    if (typeof cut === 'string') return parseCut(detail, cut);
+    if (detail[0] !== '#') return parse(detail);
+    const line = invokeOn(indexOf, detail, '\n');
+    return parseCut(invokeOn(sliceOf, detail, line + 1), invokeOn(sliceOf, detail, 1, line));
+  };
 
   const invoke = (name, args) => new PromiseCtor((resolve, reject) => {
     let kind, payload;
@@ -85,7 +91,11 @@
       return;
     }
     const id = ++lastId;
+    let cut = null;
+    const takeCut = (event) => { cut = event.detail; };
+    invokeOn(listen, target, 'ondrel-bridge:cut:' + id, takeCut, { once: true });
     invokeOn(listen, target, 'ondrel-bridge:answer:' + id, (event) => {
+      invokeOn(unlisten, target, 'ondrel-bridge:cut:' + id, takeCut);
       const detail = event.detail;
       if (typeof detail !== 'string') {
         reject(detail !== null && typeof detail === 'object' && typeof detail.message === 'string'
@@ -94,7 +104,7 @@
       }
       let value;
       try {
-        value = parseAnswer(detail);
+        value = parseAnswer(detail, cut);
       } catch (error) {
         reject(messageOf(error));
         return;
