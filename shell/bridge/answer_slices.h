@@ -69,10 +69,6 @@ class AnswerSlices {
 
   std::size_t held_count() const { return held_.size(); }
 
-  // Where the long string of the JSON text `json` lies, when it has one
-  // whose rest is at most kMaxRestBytes.
-  static std::optional<LongString> long_string_of(std::string_view json);
-
  private:
   struct Held {
     std::unique_ptr<std::string> text;  // stays where it is while sliced
@@ -81,6 +77,7 @@ class AnswerSlices {
   };
 
   std::vector<std::size_t> slice_ends(std::string_view text) const;
+  static std::optional<LongString> long_string_of(std::string_view json);
 
   std::size_t slice_bytes_;
   std::uint64_t page_ = 0;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/json_long_string.h"
 #include "core/sealed_memfd.h"
 #include "core/utf8.h"
 #include "shell/gtk/gobject_ptr.h"
@@ -44,7 +45,7 @@ void set_number(JSCValue* object, const char* name, double number) {
 }
 
 // {ticket, slices} or {ticket, shared: true}, with longString: [before, after]
-// when the page can cut the long string out.
+// when the page can cut the long string out of the joined slices.
 JSCValue* js_ticket(JSCContext* context, std::uint64_t id, std::optional<std::size_t> slices,
                     const LongString& long_string) {
   JSCValue* value = jsc_value_new_object(context, nullptr, nullptr);
@@ -101,7 +102,7 @@ void reply_with(PendingAnswer& answer, JSCValue* value) {
 // forwarder holds the text. Where the extension cannot take it, the text
 // goes in slices after all.
 void send_shared(const std::shared_ptr<PendingAnswer>& answer, core::UniqueFd text,
-                 const LongString& long_string, std::string payload) {
+                 core::StringSpan long_string, std::string payload) {
   auto large = answer->large.lock();
   if (!large || large->slices.page() != answer->asked_on)
     return reply_with(*answer, js_error(answer->context.get(), "the page was left"));
@@ -109,15 +110,24 @@ void send_shared(const std::shared_ptr<PendingAnswer>& answer, core::UniqueFd te
   if (!view || !text.valid()) return send(*answer, true, std::move(payload));
   const std::uint64_t ticket = ++large->last_shared_ticket;
   auto held = std::make_shared<std::string>(std::move(payload));
-  send_shared_answer(view.get(), std::move(text), ticket,
-                     [answer, ticket, long_string, held](SharedAnswerOutcome outcome) {
+  send_shared_answer(view.get(), std::move(text), ticket, long_string,
+                     [answer, ticket, held](SharedAnswerOutcome outcome) {
                        if (outcome == SharedAnswerOutcome::kTaken)
                          return reply_with(*answer, js_ticket(answer->context.get(), ticket,
-                                                              std::nullopt, long_string));
+                                                              std::nullopt, std::nullopt));
                        if (outcome == SharedAnswerOutcome::kNoExtension)
                          if (auto large = answer->large.lock()) large->extension_answers = false;
                        send(*answer, true, std::move(*held));
                      });
+}
+
+// Where the one long string of a large JSON text lies, in bytes; the whole
+// text when it has none that leaves a small rest.
+core::StringSpan long_string_bytes(std::string_view json) {
+  constexpr std::size_t kMaxRest = bridge::AnswerSlices::kMaxRestBytes;
+  if (json.size() > kMaxRest)
+    if (auto span = core::find_long_string(json, json.size() - kMaxRest)) return *span;
+  return {0, json.size()};
 }
 
 bool goes_in_shared_memory(const PendingAnswer& answer, bool ok, const std::string& payload) {
@@ -148,7 +158,7 @@ class ScriptReplySink : public ReplySink {
       // thread, where its WebKit objects are released.
       run_on_worker("ondrel-answer", [answer, payload = std::move(payload)]() mutable {
         auto text = core::sealed_memfd("ondrel-answer", payload);
-        auto long_string = bridge::AnswerSlices::long_string_of(payload);
+        const core::StringSpan long_string = long_string_bytes(payload);
         auto fd =
             std::make_shared<core::UniqueFd>(text ? std::move(text.value()) : core::UniqueFd());
         invoke_on_main(

@@ -33,9 +33,9 @@ struct LargeAnswers {
 // thread; it reaches WebKit on the main thread. Success travels as the JSON
 // text in one JS string (the page parses it), or, when it is large, as
 // {ticket, shared: true}, its text handed to the forwarder in shared memory
-// beforehand, or as {ticket, slices}, its text held in `large` for the
-// forwarder to take slice by slice; either may carry `longString`. Failure
-// travels as {message}.
+// beforehand (its copy into shared memory made on a worker), or as
+// {ticket, slices, longString?}, its text held in `large` for the forwarder to
+// take slice by slice. Failure travels as {message}.
 std::shared_ptr<ReplySink> make_script_reply_sink(WebKitScriptMessageReply* reply,
                                                   JSCContext* context,
                                                   std::weak_ptr<LargeAnswers> large);

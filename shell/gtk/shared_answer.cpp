@@ -38,13 +38,17 @@ void on_reply(GObject* view, GAsyncResult* result, gpointer data) {
 }  // namespace
 
 void send_shared_answer(WebKitWebView* view, core::UniqueFd text, std::uint64_t ticket,
+                        core::StringSpan long_string,
                         std::function<void(SharedAnswerOutcome)> done) {
   const int fd = text.get();
   // The list takes its own duplicate; ours closes with `text`.
   GObjectPtr<GUnixFDList> fds(g_unix_fd_list_new());
   if (g_unix_fd_list_append(fds.get(), fd, nullptr) < 0) return done(SharedAnswerOutcome::kRefused);
   WebKitUserMessage* message = webkit_user_message_new_with_fd_list(
-      kSharedAnswerMessage, g_variant_new("(t)", static_cast<guint64>(ticket)), fds.get());
+      kSharedAnswerMessage,
+      g_variant_new("(ttt)", static_cast<guint64>(ticket), static_cast<guint64>(long_string.begin),
+                    static_cast<guint64>(long_string.end)),
+      fds.get());
   // The view takes the floating message.
   webkit_web_view_send_message_to_page(view, message, nullptr, on_reply,
                                        std::make_unique<Done>(std::move(done)).release());
