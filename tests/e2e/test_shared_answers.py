@@ -20,10 +20,16 @@ EXTENSION = "libondrel_web_extension.so"
 # Every byte value, over and over, so each Base64 letter appears: over a slice's 1 MiB.
 CONTENTS = bytes(range(256)) * (12 * 1024 + 3)
 
+# The read, and the lengths of the long strings handed to the page helper apart from
+# their answers, which only an answer through the extension is.
 READ = """
+const apart = [];
+const heard = (event) => apart.push(event.detail.length);
+for (let id = 1; id <= 64; id++) window.addEventListener('ondrel-bridge:long:' + id, heard);
 const f = await window.__ONDREL__.invoke('read_local_file', {path: %s});
+for (let id = 1; id <= 64; id++) window.removeEventListener('ondrel-bridge:long:' + id, heard);
 const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', new TextEncoder().encode(f.base64)));
-return [f.name, f.size, f.base64.length, Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('')];
+return [[f.name, f.size, f.base64.length, Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('')], apart];
 """
 
 OPENER = """<!doctype html><html><head><meta charset="utf-8"><title>opener</title></head>
@@ -34,12 +40,12 @@ OPENER = """<!doctype html><html><head><meta charset="utf-8"><title>opener</titl
   });
 </script></body></html>"""
 
-# In the popup: every answer and cut event of the first calls' ids, as the page helper
-# would receive them, recorded.
+# In the popup: every answer and long-string event of the first calls' ids, as the page
+# helper would receive them, recorded.
 LISTEN = """
 window.__heard = [];
 for (let id = 1; id <= 64; id++)
-  for (const kind of ['answer', 'cut'])
+  for (const kind of ['answer', 'long'])
     window.addEventListener('ondrel-bridge:' + kind + ':' + id,
       (event) => window.__heard.push([kind, id, String(event.detail).length]));
 return true;
@@ -84,7 +90,9 @@ class SharedAnswers(unittest.TestCase):
     def test_a_large_read_reaches_the_page_through_the_extension_whole(self):
         with Session() as s:
             path = self.write_file(s)
-            self.assertEqual(s.eval_js(READ % json.dumps(str(path)), timeout=60), self.expected(path))
+            got, apart = s.eval_js(READ % json.dumps(str(path)), timeout=60)
+            self.assertEqual(got, self.expected(path))
+            self.assertEqual(apart, [got[2]], "the Base64 text came apart from the rest")
             self.assertTrue(loads_extension(s.app.pid), "the page's web process loaded the extension")
             self.assertNotIn("not handed over", s.stderr_text())
             # Two at once do not mix, and the bridge is free again afterwards.
@@ -110,7 +118,8 @@ class SharedAnswers(unittest.TestCase):
             s.wait_for_window("^popup$", pid=s.app.pid, timeout=15)
             s.wait_report("loaded", agent="popup", since=since)
             self.assertTrue(s.eval_js(LISTEN, agent="popup"))
-            self.assertEqual(s.eval_js(READ % json.dumps(str(path)), timeout=60), self.expected(path))
+            got, apart = s.eval_js(READ % json.dumps(str(path)), timeout=60)
+            self.assertEqual((got, apart), (self.expected(path), [got[2]]))
             self.assertEqual(s.eval_js("return window.__heard;", agent="popup"), [])
             # Nor can the popup ask for a large answer of its own.
             with self.assertRaises(PageError) as refused:
@@ -126,7 +135,8 @@ class SharedAnswers(unittest.TestCase):
             shutil.copy2(os.environ["ONDREL_BINARY"], binary)
             with Session(binary=str(binary)) as s:
                 path = self.write_file(s)
-                self.assertEqual(s.eval_js(READ % json.dumps(str(path)), timeout=60), self.expected(path))
+                got, apart = s.eval_js(READ % json.dumps(str(path)), timeout=60)
+                self.assertEqual((got, apart), (self.expected(path), []))
                 self.assertEqual(loads_extension(s.app.pid), [])
                 self.assertIsNone(s.invoke("take_pending_file"))
 
