@@ -27,8 +27,8 @@ struct ViewBridge {
   std::string label;
   bridge::CallReceiver receiver;
   GWeakRef view;  // the web view whose address calls are checked against
-  // Large answers waiting for the forwarder to take them.
-  std::shared_ptr<bridge::AnswerSlices> slices = std::make_shared<bridge::AnswerSlices>();
+  // Large answers on their way to the page.
+  std::shared_ptr<LargeAnswers> large = std::make_shared<LargeAnswers>();
   // Calls whose arguments are on their way in parts.
   std::shared_ptr<bridge::CallUploads> uploads = std::make_shared<bridge::CallUploads>();
 
@@ -132,7 +132,7 @@ void answer_slice_request(ViewBridge& view_bridge, const bridge::BridgeMessage& 
     Reply(make_script_reply_sink(script_reply, context, {})).reject(bridge::kInvalidPageCall);
     return;
   }
-  answer_next_slice(script_reply, context, *view_bridge.slices, *ticket);
+  answer_next_slice(script_reply, context, view_bridge.large->slices, *ticket);
 }
 
 bool is_page_event_request(const bridge::BridgeMessage& message) {
@@ -231,13 +231,13 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
   if (message && bridge::is_upload_message(message->kind)) {
     answer_upload_message(view_bridge, *message, std::move(part),
                           Reply(make_script_reply_sink(script_reply, jsc_value_get_context(value),
-                                                       view_bridge.slices)));
+                                                       view_bridge.large)));
     return TRUE;
   }
   if (message && is_page_event_request(*message)) {
     answer_page_event_request(view_bridge, *message,
                               Reply(make_script_reply_sink(
-                                  script_reply, jsc_value_get_context(value), view_bridge.slices)));
+                                  script_reply, jsc_value_get_context(value), view_bridge.large)));
     return TRUE;
   }
   if (message && bridge::is_slice_request(*message)) {
@@ -245,7 +245,7 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
     return TRUE;
   }
   Reply reply(
-      make_script_reply_sink(script_reply, jsc_value_get_context(value), view_bridge.slices));
+      make_script_reply_sink(script_reply, jsc_value_get_context(value), view_bridge.large));
   std::string page_url = shown_page_of_sender(view_bridge, message);
   bridge::receive_call(std::move(message), std::move(page_url), view_bridge.label, std::move(reply),
                        view_bridge.receiver);
@@ -264,7 +264,7 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
   if (event != WEBKIT_LOAD_COMMITTED) return;
   auto& view_bridge = *static_cast<ViewBridge*>(data);
   // Answers and arguments held for a page are of no use to the next one.
-  view_bridge.slices->forget_page();
+  view_bridge.large->slices.forget_page();
   view_bridge.uploads->forget_page();
   hand_key_to_page(view, view_bridge);
 }
@@ -272,8 +272,10 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
 // Nor to a page whose process has ended.
 void on_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
   auto& view_bridge = *static_cast<ViewBridge*>(data);
-  view_bridge.slices->forget_page();
+  view_bridge.large->slices.forget_page();
   view_bridge.uploads->forget_page();
+  // A new process may bring the extension along.
+  view_bridge.large->extension_answers = true;
 }
 
 // Injected at document start into the top frame only: frames inside the page
@@ -316,6 +318,7 @@ void bind_bridge_web_view(WebKitWebView* view) {
               : nullptr;
   if (!view_bridge) return;
   g_weak_ref_set(&view_bridge->view, view);
+  g_weak_ref_set(&view_bridge->large->view, view);
   // The view holds its content manager, so the bridge outlives this handler.
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), view_bridge);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_process_terminated), view_bridge);

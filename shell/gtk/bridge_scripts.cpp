@@ -5,7 +5,8 @@
 namespace ondrel::shell::gtk {
 
 std::string forwarder_script() {
-  return bridge::forwarder_script(std::string("window.webkit.messageHandlers.") + kBridgeHandler);
+  return bridge::forwarder_script(std::string("window.webkit.messageHandlers.") + kBridgeHandler,
+                                  kSharedAnswerReceiver);
 }
 
 }  // namespace ondrel::shell::gtk

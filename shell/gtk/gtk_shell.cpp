@@ -22,6 +22,7 @@
 #include "shell/gtk/spell_checking.h"
 #include "shell/gtk/spelling_dictionaries.h"
 #include "shell/gtk/web_data.h"
+#include "shell/gtk/web_extensions.h"
 #include "shell/gtk/web_process_sandbox.h"
 
 namespace ondrel::shell::gtk {
@@ -109,6 +110,7 @@ void GtkShell::on_activate(GApplication*, gpointer data) {
     if (icon) gtk_window_set_default_icon(icon.get());
   }
   self->context_ = GObjectPtr<WebKitWebContext>(create_web_context());
+  load_web_extensions(self->context_.get());
   self->site_permissions_ = std::make_shared<SitePermissions>(self->config_.permissions.contexts);
   grant_suite_notifications(self->context_.get(), *self->site_permissions_);
   self->notifications_ = std::make_unique<DesktopNotifications>(

@@ -113,6 +113,7 @@ class DebianPackage(unittest.TestCase):
             sorted(
                 [
                     "/usr/bin/ondrel",
+                    "/usr/lib/ondrel/web-extensions/libondrel_web_extension.so",
                     f"/usr/share/applications/{APP_ID}.desktop",
                     f"/usr/share/dbus-1/services/{APP_ID}.service",
                     "/usr/share/doc/ondrel/changelog.gz",

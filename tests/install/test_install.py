@@ -56,6 +56,7 @@ class InstallLayout(unittest.TestCase):
         expected = sorted(
             [
                 "bin/ondrel",
+                "lib/ondrel/web-extensions/libondrel_web_extension.so",
                 f"share/applications/{APP_ID}.desktop",
                 f"share/dbus-1/services/{APP_ID}.service",
                 "share/doc/ondrel/changelog.gz",

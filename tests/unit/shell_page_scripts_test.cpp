@@ -22,6 +22,7 @@ using ::testing::Not;
 using ::testing::StartsWith;
 
 constexpr char kHandler[] = "globalThis.nativeHandler";
+constexpr char kReceiver[] = "nativeReceiver";
 const std::vector<Facility> kAllFacilities = {Facility::kShell, Facility::kDialogs,
                                               Facility::kFileSystem, Facility::kOpener};
 // Quotes, a backslash, a closing script tag and a line separator must all stay
@@ -35,7 +36,7 @@ constexpr char kDialogCall[] = "\"dialog:message\"";
 constexpr char kOpenerCall[] = "\"opener:open_url\"";
 
 TEST(PageScriptsTest, TheForwarderSendsThroughTheGivenHandlerAndNoSlotIsLeft) {
-  const std::string forwarder = forwarder_script(kHandler);
+  const std::string forwarder = forwarder_script(kHandler, kReceiver);
   EXPECT_THAT(forwarder, HasSubstr("\n  const handler = " + std::string(kHandler) + ";\n"));
   EXPECT_THAT(forwarder, HasSubstr("handler.postMessage({ name, kind, payload, ticket, origin: "
                                    "location.origin, href: location.href, key: key ?? '' })"));
@@ -133,7 +134,7 @@ TEST(PageScriptsTest, EveryScriptParses) {
       // Must be refused, or the check proves nothing.
       {"broken", "(() => {\n"},
       {"page_helper", page_helper_script()},
-      {"forwarder", forwarder_script(kHandler)},
+      {"forwarder", forwarder_script(kHandler, kReceiver)},
       {"print_glue", print_glue_script()},
       {"print_relay", print_relay_script(kHandler)},
   };
@@ -247,7 +248,7 @@ TEST(PageScriptsTest, LongArgumentsGoInPartsThatKeepCharactersWhole) {
   )js";
   testing::TempDir dir;
   const std::string forwarder = dir / "forwarder.js";
-  testing::write_file(forwarder, forwarder_script(kHandler));
+  testing::write_file(forwarder, forwarder_script(kHandler, kReceiver));
   const std::string part = "part 1048576 @7, ";
   EXPECT_EQ(run_node(kRun, {forwarder}),
             "json 1048576 | 1 | true \"1048576\"\n"
@@ -258,6 +259,75 @@ TEST(PageScriptsTest, LongArgumentsGoInPartsThatKeepCharactersWhole) {
                 "upload 4 | 1 | true {\"message\":\"refused upload\"}\n"
                 "upload 4, " +
                 part + "part 1048576 @7 | 2 | true {\"message\":\"refused part\"}\n");
+}
+
+// The forwarder and the page helper on one stand-in window, whose native side
+// answers a large call with {ticket, shared: true} and hands the text to the
+// receiver as the web-process extension does (the long string in parts, then
+// the rest), before or after that answer: whether the page's invoke()
+// resolved with the answer, and what the receiver answered.
+TEST(PageScriptsTest, AnAnswerInSharedMemoryReachesThePageWhicheverComesFirst) {
+  constexpr char kRun[] = R"js(
+    globalThis.window = new EventTarget();
+    globalThis.location = { origin: 'http://localhost:3000', href: 'http://localhost:3000/' };
+    globalThis.__ondrelWindowKey = 'key';
+    const text = JSON.stringify({ name: 'a "b".bin', size: 3, base64: 'QUJD'.repeat(5) + '+/==' });
+    const [begin, end] = [text.indexOf('"base64":"') + 10, text.lastIndexOf('"')];
+    const log = [];
+    const hand = (...args) => log.push(nativeReceiver(...args));
+    const handOver = ({ ticket, cut }) => {
+      const [from, to] = cut ? [begin, end] : [0, text.length];
+      for (let at = from; at < to; at += 7) hand(ticket, 'part', text.slice(at, Math.min(at + 7, to)));
+      hand(ticket, 'end', text.slice(0, from), text.slice(to));
+    };
+    let mode;
+    globalThis.nativeHandler = { postMessage: (message) => new Promise((resolve) => {
+      const now = mode;
+      if (now.first === 'text') handOver(now);
+      setTimeout(() => {
+        resolve({ ticket: now.ticket, shared: true });
+        if (now.first === 'answer') setTimeout(() => handOver(now), 5);
+      }, 1);
+    }) };
+    for (const file of process.argv.slice(1))
+      require('vm').runInThisContext(require('fs').readFileSync(file, 'utf8'));
+    const read = async (m) => {
+      mode = m;
+      const value = await window.__ONDREL__.invoke('read_local_file', {});
+      return JSON.stringify(value) === text;
+    };
+    const counted = () => {
+      const taken = log.filter((t) => t).length;
+      const refused = log.length - taken;
+      log.length = 0;
+      return taken + ' taken, ' + refused + ' refused';
+    };
+    (async () => {
+      handOver({ ticket: 7, cut: true });  // no call in flight: refused
+      console.log('none in flight: ' + counted());
+      for (const m of [{ ticket: 1, first: 'text', cut: true }, { ticket: 2, first: 'answer', cut: true },
+                       { ticket: 3, first: 'text', cut: false }, { ticket: 4, first: 'answer', cut: false }])
+        console.log(m.ticket + ' ' + (await read(m)) + ': ' + counted());
+      // What was handed over for a ticket nobody claims is dropped once no call
+      // is in flight, and never given to a later call under that ticket.
+      const first = read({ ticket: 8, first: 'answer', cut: true });
+      hand(9, 'part', 'stale');
+      hand(9, 'end', '"', '"');
+      await first;
+      console.log('9 ' + (await read({ ticket: 9, first: 'answer', cut: true })) + ': ' + counted());
+    })();
+  )js";
+  testing::TempDir dir;
+  const std::string forwarder = dir / "forwarder.js", helper = dir / "helper.js";
+  testing::write_file(forwarder, forwarder_script(kHandler, kReceiver));
+  testing::write_file(helper, page_helper_script());
+  EXPECT_EQ(run_node(kRun, {forwarder, helper}),
+            "none in flight: 0 taken, 5 refused\n"
+            "1 true: 5 taken, 0 refused\n"
+            "2 true: 5 taken, 0 refused\n"
+            "3 true: 11 taken, 0 refused\n"
+            "4 true: 11 taken, 0 refused\n"
+            "9 true: 12 taken, 0 refused\n");
 }
 
 // The relay (its own world) and the glue (the page's) on one stand-in window,

@@ -3,7 +3,9 @@
 // native side and dispatches the answer. Strings cross worlds without a copy.
 // {{handler}} is the back end's message handler, taken once at document start: its
 // postMessage(message) is the send call, which sends one message object to the
-// native side and returns a promise of the answer.
+// native side and returns a promise of the answer. {{receiver}} is the name (a
+// string literal) of the function through which a web-process extension hands
+// this world a large answer.
 (() => {
   'use strict';
   const handler = {{handler}};
@@ -120,9 +122,86 @@
   const sendCall = (name, kind, payload) =>
     payload.length > partUnits ? sendInParts(name, kind, payload) : send(name, kind, payload);
 
-  // What the native side answered, as text: large answers come in slices.
+  // A large answer may instead come in shared memory: the web process's
+  // extension hands this world's receiver its long string in parts, then the
+  // rest of the text, under its ticket, and the call is answered with
+  // {ticket, shared: true}. Either may come first. Parts are only taken while
+  // calls are in flight, and what nobody claimed is dropped once none are
+  // left, so nothing meant for an earlier document is kept.
+  const sharedAnswers = new Map();  // ticket -> {long, head, tail, done, waiting}
+  let callsInFlight = 0;
+  const sharedAnswer = (ticket) => {
+    let entry = sharedAnswers.get(ticket);
+    if (entry === undefined) {
+      entry = { long: '', head: '', tail: '', done: false, waiting: null };
+      sharedAnswers.set(ticket, entry);
+    }
+    return entry;
+  };
+  Object.defineProperty(globalThis, {{receiver}}, {
+    value: (ticket, kind, text, tail) => {
+      if (callsInFlight === 0 || !Number.isSafeInteger(ticket) || typeof text !== 'string') return false;
+      const entry = sharedAnswer(ticket);
+      if (entry.done) return false;
+      if (kind === 'part') {
+        // A rope: the parts are not copied into one string here.
+        entry.long += text;
+        return true;
+      }
+      if (kind !== 'end' || typeof tail !== 'string') return false;
+      [entry.head, entry.tail, entry.done] = [text, tail, true];
+      if (entry.waiting !== null) {
+        sharedAnswers.delete(ticket);
+        entry.waiting(entry);
+      }
+      return true;
+    },
+  });
+  // Counts the call that `start` sends, from before it is sent.
+  const inFlight = (start) => {
+    callsInFlight++;
+    const ended = () => {
+      if (--callsInFlight === 0) sharedAnswers.clear();
+    };
+    try {
+      return start().finally(ended);
+    } catch (error) {
+      ended();
+      throw error;
+    }
+  };
+  const isShared = (value) => value !== null && typeof value === 'object' &&
+    Number.isSafeInteger(value.ticket) && value.shared === true;
+  const takeShared = (ticket) => {
+    const entry = sharedAnswer(ticket);
+    if (entry.done) {
+      sharedAnswers.delete(ticket);
+      return Promise.resolve(entry);
+    }
+    return new Promise((resolve) => { entry.waiting = resolve; });
+  };
+  // Without a long string the whole text came as its parts.
+  const hasLong = ({ head, tail }) => head !== '' || tail !== '';
+  const sharedText = async (ticket) => {
+    const entry = await takeShared(ticket);
+    return hasLong(entry) ? entry.head + entry.long + entry.tail : entry.long;
+  };
+  // The answer of call `id` for the page helper: the long string goes first,
+  // on an event of its own, then the rest of the text with where the long
+  // string belongs in it, '#at\n' + rest. So neither side copies the long
+  // string into one piece with the rest.
+  const answerShared = async (id, ticket) => {
+    const entry = await takeShared(ticket);
+    if (!hasLong(entry)) return entry.long;
+    window.dispatchEvent(new CustomEvent('ondrel-bridge:long:' + id, { detail: entry.long }));
+    return '#' + entry.head.length + '\n' + entry.head + entry.tail;
+  };
+
+  // What the native side answered, as text: large answers come in shared
+  // memory or in slices.
   const receive = (value) => {
     if (typeof value === 'string') return value;
+    if (isShared(value)) return sharedText(value.ticket);
     if (isTicket(value)) return takeSlices(value);
     throw new Error(failureOf(value));
   };
@@ -149,7 +228,7 @@
     event.stopImmediatePropagation();
     event.preventDefault();
     const { target, clientX, clientY, screenX, screenY, ctrlKey, shiftKey, altKey, metaKey } = event;
-    send('', 'drop', '').then(receive).then((text) => {
+    inFlight(() => send('', 'drop', '').then(receive)).then((text) => {
       const files = filesOf(text);
       const dropped = new DataTransfer();
       for (const file of files) dropped.items.add(file);
@@ -178,7 +257,7 @@
     event.stopImmediatePropagation();
     event.preventDefault();
     const target = event.target;
-    send('', 'paste', '').then(receive).then((text) => {
+    inFlight(() => send('', 'paste', '').then(receive)).then((text) => {
       const files = filesOf(text);
       if (files.length === 0) return;
       const pasted = new DataTransfer();
@@ -212,12 +291,13 @@
       answer(id, { message: 'invalid page call' });
       return;
     }
-    sendCall(name, kind, payload)
+    inFlight(() => sendCall(name, kind, payload)
       .then((value) => {
         if (typeof value === 'string') return value;
+        if (isShared(value)) return answerShared(id, value.ticket);
         if (isTicket(value)) return takeSlices(value);
         return { message: failureOf(value) };
-      }, (error) => ({ message: messageOf(error) }))
+      }, (error) => ({ message: messageOf(error) })))
       .then((detail) => answer(id, detail), (error) => answer(id, { message: messageOf(error) }));
   });
 })();

@@ -11,6 +11,7 @@
   const target = window;
   const dispatch = EventTarget.prototype.dispatchEvent;
   const listen = EventTarget.prototype.addEventListener;
+  const unlisten = EventTarget.prototype.removeEventListener;
   const Custom = CustomEvent;
   const PromiseCtor = Promise;
   const stringify = JSON.stringify;
@@ -51,29 +52,40 @@
 
   // A large answer may arrive as '#before,after\n' + its JSON text, where one
   // long string lies between the first `before` and the last `after` code
-  // units. That string is taken as a substring, which shares the text's
-  // memory, and only the rest is parsed, with a marker in its place. Should
-  // the marker turn up anywhere else, the whole text is parsed instead.
+  // units; that string is taken as a substring, which shares the text's
+  // memory. Or the long string arrives first, on the event
+  // "ondrel-bridge:long:<id>", and the answer is '#at\n' + the JSON text
+  // without it, where it belongs at `at`. Either way only the rest is parsed,
+  // with a marker in the long string's place. Should the marker turn up
+  // anywhere else, the whole text is parsed instead.
   const marker = 'ondrel-bridge:long-string';
-  const parseAnswer = (detail) => {
-    if (detail[0] !== '#') return parse(detail);
-    const line = invokeOn(indexOf, detail, '\n');
-    const comma = invokeOn(indexOf, detail, ',');
-    const json = invokeOn(sliceOf, detail, line + 1);
-    const before = +invokeOn(sliceOf, detail, 1, comma);
-    const end = json.length - invokeOn(sliceOf, detail, comma + 1, line);
-    if (!(comma > 0 && comma < line && isSafeInteger(before) && isSafeInteger(end) &&
-          before > 0 && before <= end && json[before - 1] === '"' && json[end] === '"'))
-      return parse(json);
-    const long = invokeOn(sliceOf, json, before, end);
-    const rest = invokeOn(sliceOf, json, 0, before) + marker + invokeOn(sliceOf, json, end);
+  const parseAround = (rest, at, long, whole) => {
+    if (!(isSafeInteger(at) && at > 0 && rest[at - 1] === '"' && rest[at] === '"'))
+      return parse(whole());
     let found = 0;
-    const value = parse(rest, (key, v) => {
+    const value = parse(invokeOn(sliceOf, rest, 0, at) + marker + invokeOn(sliceOf, rest, at), (key, v) => {
       if (v !== marker) return v;
       found++;
       return long;
     });
-    return found === 1 ? value : parse(json);
+    return found === 1 ? value : parse(whole());
+  };
+  const parseAnswer = (detail, long) => {
+    if (detail[0] !== '#') return parse(detail);
+    const line = invokeOn(indexOf, detail, '\n');
+    const head = invokeOn(sliceOf, detail, 1, line);
+    const text = invokeOn(sliceOf, detail, line + 1);
+    if (typeof long === 'string') {
+      const at = +head;
+      return parseAround(text, at, long,
+        () => invokeOn(sliceOf, text, 0, at) + long + invokeOn(sliceOf, text, at));
+    }
+    const comma = invokeOn(indexOf, head, ',');
+    const before = +invokeOn(sliceOf, head, 0, comma);
+    const end = text.length - invokeOn(sliceOf, head, comma + 1);
+    if (!(comma > 0 && isSafeInteger(before) && isSafeInteger(end) && before <= end)) return parse(text);
+    const rest = invokeOn(sliceOf, text, 0, before) + invokeOn(sliceOf, text, end);
+    return parseAround(rest, before, invokeOn(sliceOf, text, before, end), () => text);
   };
 
   const invoke = (name, args) => new PromiseCtor((resolve, reject) => {
@@ -85,7 +97,11 @@
       return;
     }
     const id = ++lastId;
+    let long = null;
+    const takeLong = (event) => { long = event.detail; };
+    invokeOn(listen, target, 'ondrel-bridge:long:' + id, takeLong, { once: true });
     invokeOn(listen, target, 'ondrel-bridge:answer:' + id, (event) => {
+      invokeOn(unlisten, target, 'ondrel-bridge:long:' + id, takeLong);
       const detail = event.detail;
       if (typeof detail !== 'string') {
         reject(detail !== null && typeof detail === 'object' && typeof detail.message === 'string'
@@ -94,7 +110,7 @@
       }
       let value;
       try {
-        value = parseAnswer(detail);
+        value = parseAnswer(detail, long);
       } catch (error) {
         reject(messageOf(error));
         return;

@@ -60,8 +60,9 @@ std::string page_helper_script() { return packed::kPageHelper; }
 
 std::string history_keys_script() { return packed::kHistoryKeys; }
 
-std::string forwarder_script(std::string_view handler) {
-  return fill_slot(packed::kForwarder, "handler", handler);
+std::string forwarder_script(std::string_view handler, std::string_view receiver) {
+  return fill_slot(fill_slot(packed::kForwarder, "handler", handler), "receiver",
+                   core::script_string_literal(receiver));
 }
 
 std::string print_glue_script() { return packed::kPrintGlue; }

@@ -21,8 +21,9 @@ std::string page_helper_script();
 // script expression for the platform's message handler, evaluated once at
 // document start. Its postMessage(message) is the platform's send call: it
 // sends one message object to the native side and returns a promise of the
-// answer.
-std::string forwarder_script(std::string_view handler);
+// answer. `receiver` names the world's global function through which a large
+// answer's text may be handed over beside its ticket ((ticket, text) -> taken).
+std::string forwarder_script(std::string_view handler, std::string_view receiver);
 
 // Page world, after the helper: the page-side behaviour of the registered
 // facilities (shell, dialogs, opener), one script each, in that order. Each is
