@@ -31,8 +31,19 @@
   window.__agent = { name, report };
 
   window.addEventListener("ondrel:menu", (event) => report("menu", { detail: event.detail }));
+  // Where the page's own time went (ms from the navigation's start, which is
+  // timeOrigin on the epoch clock), for the start-up benchmark.
+  const navigationTiming = () => {
+    const entry = performance.getEntriesByType("navigation")[0];
+    const timing = { origin: performance.timeOrigin };
+    if (!entry) return timing;
+    for (const key of ["fetchStart", "requestStart", "responseStart", "responseEnd",
+                       "domInteractive", "domContentLoadedEventEnd", "loadEventStart"])
+      timing[key] = entry[key];
+    return timing;
+  };
   window.addEventListener("load", () =>
-    report("loaded", { href: location.href, title: document.title }),
+    report("loaded", { href: location.href, title: document.title, timing: navigationTiming() }),
   );
 
   const outcome = (id, ok, payload) => {
