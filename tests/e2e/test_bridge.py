@@ -185,8 +185,9 @@ class Bridge(SharedSessionTest):
             s.opener.set_delay(0)
         self.assertGreaterEqual(result["launched"], 2900, "answered before the launcher ended")
         self.assertGreater(result["calls"], 10)
-        # Blocked, one call would take the launcher's 3 s; the bound is loose for a busy machine.
-        self.assertLess(result["worst"], 500, result)
+        # Blocked, one call would take the launcher's whole 3 s; half of it tells the two
+        # apart on a machine busy enough to hold a call for several hundred ms.
+        self.assertLess(result["worst"], 1500, result)
         self.assertEqual(self.new_opener_calls(), [["https://example.com/slow"]])
         self.assertEqual(
             self.new_log(),
