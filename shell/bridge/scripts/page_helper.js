@@ -52,9 +52,10 @@
     return text;
   };
   // [kind, text] or, with a long string taken out, ['json', rest, long, at].
-  // Writing a long string into JSON text would copy it (about a second per
-  // 200 MB, the page frozen meanwhile), so the marker takes its place. Should
-  // the marker turn up elsewhere too, the text is written whole.
+  // Writing a long string into JSON text would copy it on the page's thread,
+  // and flatten it first when the page built it by concatenation (1.7 s for
+  // 200 MB here, the page frozen meanwhile), so the marker takes its place.
+  // Should the marker turn up elsewhere too, the text is written whole.
   const encode = (args) => {
     if (args === undefined) return ['json', '{}'];
     if (args instanceof AB) return ['bytes', base64(new U8(args))];
