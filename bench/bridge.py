@@ -22,8 +22,10 @@ Every run is a fresh session (Xvfb, dev-suite, the app on /dashboard). In each r
     `save_local_file` with 200 MB of Base64 goes out (its `suggestedName` is not a
     string, so it is answered with that error once the arguments are read and parsed,
     and no dialog opens). The page builds its 200 MB text beforehand; how long the
-    page's own invoke() took to return (the page helper's JSON text of the arguments, in
-    the page) is printed beside it, as that time no answer can come in either.
+    page's own invoke() took to return (the page helper's and the forwarder's work on
+    the arguments, in the page) is printed beside it, as that time no answer can come
+    in either. The 200 MB call goes twice: on the text as the page built it (a rope,
+    which whoever reads it first flattens), then on the same text made flat.
 `--before` measures an older build in the same run (the builds in turn, the order
 alternating); `--only wait` skips the round trips, the read, the save and the POST.
 The read/fetch and save/POST orders alternate between runs. Prints one line per run,
@@ -144,6 +146,7 @@ const t2 = performance.now();
 return [t1 - t0, t2 - t1, end];
 """
 
+BUILD_BIG = "window.__big = 'QUJD'.repeat(50 * 1000 * 1000); return null;"
 READ_CALL = "window.__ONDREL__.invoke('read_local_file', {path: %s}).then((f) => f.size)"
 BIG_SAVE_CALL = ("window.__ONDREL__.invoke('save_local_file', "
                  "{base64Data: window.__big, suggestedName: 5})")
@@ -220,7 +223,14 @@ def measure_post(s):
 def measure_waits(s, source, figures):
     read = measure_wait(s, READ_CALL % json.dumps(str(source)))
     assert read["outcome"] == "ok", read
-    s.eval_js("window.__big = 'QUJD'.repeat(50 * 1000 * 1000); return null;", timeout=60)
+    # First with the text as the page just built it (a rope, which whoever reads it
+    # first flattens), then, after PAGE_SIDE, with the same text flat.
+    s.eval_js(BUILD_BIG, timeout=60)
+    rope = measure_wait(s, BIG_SAVE_CALL)
+    assert rope["outcome"] == BIG_SAVE_ERROR, rope
+    figures["rope wait"].append(rope["longest"])
+    figures["rope invoke"].append(rope["returned"])
+    s.eval_js(BUILD_BIG, timeout=60)
     stringify, flatten, _ = s.eval_js(PAGE_SIDE, timeout=120)
     save = measure_wait(s, BIG_SAVE_CALL)
     assert save["outcome"] == BIG_SAVE_ERROR, save
@@ -240,7 +250,9 @@ def measure_waits(s, source, figures):
             f"while the 200 MB call travels {save['longest']:.0f} ms ({save['at']:.0f} ms in, "
             f"answered in {save['took']:.0f} ms, its invoke() {save['returned']:.0f} ms (JSON text "
             f"{stringify:.0f} ms, flattening {flatten:.0f} ms), "
-            f"{save['calls']} calls; window ping {save['ping']:.0f} ms of {save['pings']})")
+            f"{save['calls']} calls; window ping {save['ping']:.0f} ms of {save['pings']}); "
+            f"the same call on the text as built, a rope: {rope['longest']:.0f} ms, its invoke() "
+            f"{rope['returned']:.0f} ms")
 
 
 def one_run(run, args, figures, make_session, subject):
@@ -300,7 +312,7 @@ def main():
     kinds = ("round trip", "read", "fetch", "read peaks", "fetch peaks", "save", "post",
              "read wait", "read wait call", "read wait invoke", "read wait ping",
              "200 MB wait", "200 MB wait call", "200 MB wait invoke", "200 MB wait ping", "join",
-             "stringify", "flatten")
+             "stringify", "flatten", "rope wait", "rope invoke")
     every = {name: {k: [] for k in kinds} for name, _ in subjects}
     for run in range(args.runs):
         for name, make_session in subjects if run % 2 == 0 else list(reversed(subjects)):
@@ -320,7 +332,9 @@ def report(name, figures, args):
           f"(answered in {b.summary(figures['200 MB wait call'], 'ms')}, its invoke() "
           f"{b.summary(figures['200 MB wait invoke'], 'ms')}: the page's JSON text "
           f"{b.summary(figures['stringify'], 'ms')}, flattening the request "
-          f"{b.summary(figures['flatten'], 'ms')}) (target ≤ 100 ms)")
+          f"{b.summary(figures['flatten'], 'ms')}) (target ≤ 100 ms); the same call on the text "
+          f"as the page built it (a rope): page loop {b.summary(figures['rope wait'], 'ms')}, its "
+          f"invoke() {b.summary(figures['rope invoke'], 'ms')}")
     if args.only == "wait":
         return
     print(f"round trip take_pending_file: {b.summary(figures['round trip'], 'ms per call', 3)} (target ≤ 0.5 ms)")

@@ -72,9 +72,24 @@ void append_escape(std::string& out, unsigned char c) {
   }
 }
 
-void append_literal(std::string& out, std::string_view text, bool line_separators) {
+// The escape of stop byte `c` is two bytes (\" \\ \b \t \n \f \r) or six (\u00xx).
+std::size_t escape_size(unsigned char c) {
+  switch (c) {
+    case '"':
+    case '\\':
+    case '\b':
+    case '\t':
+    case '\n':
+    case '\f':
+    case '\r':
+      return 2;
+    default:
+      return 6;
+  }
+}
+
+void append_contents(std::string& out, std::string_view text, bool line_separators) {
   const auto& stops = line_separators ? kScriptStops : kJsonStops;
-  out.push_back('"');
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
   std::size_t run = 0;
@@ -100,10 +115,32 @@ void append_literal(std::string& out, std::string_view text, bool line_separator
     run = i + 1;
   }
   out.append(text.data() + run, n - run);
+}
+
+void append_literal(std::string& out, std::string_view text, bool line_separators) {
+  out.push_back('"');
+  append_contents(out, text, line_separators);
   out.push_back('"');
 }
 
 }  // namespace
+
+void append_json_string_contents(std::string& out, std::string_view utf8) {
+  append_contents(out, utf8, false);
+}
+
+std::size_t json_string_contents_size(std::string_view utf8) {
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t n = utf8.size();
+  std::size_t size = n;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::uint64_t w;
+    while (i + 8 <= n && (std::memcpy(&w, s + i, 8), !word_has_stop(w, false))) i += 8;
+    if (i >= n) break;
+    if (kJsonStops[s[i]]) size += escape_size(s[i]) - 1;
+  }
+  return size;
+}
 
 void append_json_string(std::string& out, std::string_view utf8) {
   append_literal(out, utf8, false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,11 @@ namespace ondrel::core {
 // everything else written as it is.
 void append_json_string(std::string& out, std::string_view utf8);
 std::string json_string(std::string_view utf8);
+
+// The same without the quotation marks around it, and how many bytes that is:
+// a string's contents written in pieces, into room reserved once.
+void append_json_string_contents(std::string& out, std::string_view utf8);
+std::size_t json_string_contents_size(std::string_view utf8);
 
 // Same, but U+2028 and U+2029 are escaped too, so the literal can be placed
 // inside a script without ending a line there.

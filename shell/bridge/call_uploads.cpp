@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/json_writer.h"
 #include "core/large_buffer.h"
 
 namespace ondrel::shell::bridge {
@@ -33,7 +34,7 @@ std::optional<Refusal> CallUploads::add(const BridgeMessage& message, std::strin
   auto upload = checked(message, page_url);
   if (auto* refusal = std::get_if<Refusal>(&upload)) return std::move(*refusal);
   auto* open = std::get<Upload*>(upload);
-  if (part.bytes.size() > kMaxPartBytes) {
+  if (part.bytes.size() > kMaxPartBytes || (part.in_string && open->kind != "json")) {
     open_.erase(*ticket_of(message.ticket));
     return Refusal{kInvalidPageCall};
   }
@@ -58,10 +59,20 @@ void CallUploads::forget_page() {
 }
 
 std::string join_parts(const CallUploads::Upload& upload, std::size_t spare_capacity) {
+  // Escapes may lengthen a string: its size is counted first, so the text
+  // is allocated once.
+  std::size_t size = 0;
+  for (const auto& part : upload.parts)
+    size += part.in_string ? core::json_string_contents_size(part.bytes) : part.bytes.size();
   std::string text;
-  text.reserve(upload.bytes + spare_capacity);
+  text.reserve(size + spare_capacity);
   core::prefer_huge_pages(text.data(), text.capacity());
-  for (const auto& part : upload.parts) text.append(part.bytes);
+  for (const auto& part : upload.parts) {
+    if (part.in_string)
+      core::append_json_string_contents(text, part.bytes);
+    else
+      text.append(part.bytes);
+  }
   return text;
 }
 

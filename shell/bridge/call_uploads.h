@@ -24,13 +24,17 @@ namespace ondrel::shell::bridge {
 // checked like a call (the window key and the stamp of the shown page); a
 // ticket is good for one call of one page, and the uploads of a page are
 // dropped when it goes. The parts are kept as the engine gave them, and
-// joined off the main thread.
+// joined off the main thread. The page may send one long string of its JSON
+// arguments apart from the rest, as parts "in a string", which are escaped
+// when joined; so it need not write the long string into its JSON text.
 class CallUploads {
  public:
   // One piece of arguments, with whatever keeps its bytes alive.
+  // A part of a string's contents is written into the JSON text escaped.
   struct Part {
     std::string_view bytes;
     std::shared_ptr<const void> owner;
+    bool in_string = false;
   };
 
   // The arguments of a finished upload, not yet joined.
@@ -76,7 +80,9 @@ class CallUploads {
 };
 
 // The parts of `upload` as one text, with `spare_capacity` bytes reserved
-// behind it. Meant for a worker thread: it touches every byte.
+// behind it: the parts of a string's contents JSON-escaped (as the page's
+// JSON.stringify writes them), the rest as they are. Meant for a worker
+// thread: it touches every byte.
 std::string join_parts(const CallUploads::Upload& upload, std::size_t spare_capacity);
 
 }  // namespace ondrel::shell::bridge

@@ -64,6 +64,12 @@ std::optional<std::string> string_member(JSCValue* message, const char* name,
   return text;
 }
 
+// Whether the message's member is the boolean true.
+bool true_member(JSCValue* message, const char* name) {
+  GObjectPtr<JSCValue> value(jsc_value_object_get_property(message, name));
+  return value && jsc_value_is_boolean(value.get()) && jsc_value_to_boolean(value.get());
+}
+
 // The bytes the engine handed over, kept as they are until they are joined.
 bridge::CallUploads::Part part_of(core::BytesPtr bytes) {
   gsize size = 0;
@@ -89,6 +95,7 @@ std::optional<bridge::BridgeMessage> read_message(JSCValue* value,
     if (bytes) {
       payload.emplace();
       part = part_of(std::move(bytes));
+      part.in_string = true_member(value, "inString");
     }
   } else {
     // Spare room lets the JSON reader parse the arguments where they lie.

@@ -238,6 +238,44 @@ class Hostile(SharedSessionTest):
         s.wait_report("loaded", lambda r: "title=next" in r.get("href", ""), timeout=30, since=since)
         self.assert_unharmed()
 
+    def test_a_long_string_with_escapes_reaches_the_app_as_the_page_wrote_it(self):
+        """The long string of a call goes beside its JSON text and is escaped where it
+        belongs: path:basename gives it back whole, quotes, backslashes, control
+        characters and a four-byte character across a part's end included, as its short
+        twin gets its own; a lone surrogate in it gets the answer its short twin gets."""
+        s = self.session
+        answers = s.eval_js(
+            r"""
+            const invoke = window.__ONDREL__.invoke, settle = window.__settle;
+            const odd = 'a"b\\c\u0001\u001f\n\t\u007f\u2028\u{1F600}';
+            const run = async (long) => {
+              const back = await settle(invoke('path:basename', {path: odd + long, other: '"'}));
+              return [
+                {ok: back.ok, same: back.value === odd + long, units: (back.value || '').length},
+                await settle(invoke('set_window_title', {title: 'a\uD800' + long})),
+                await settle(invoke('read_local_file', {path: long + '\uDC00'})),
+              ];
+            };
+            const units = 1 << 20;
+            const long = '한'.repeat(units - 1 - odd.length) + '\u{1F600}' + 'x'.repeat(units);
+            return [await run(''), await run(long)];
+            """,
+            timeout=120,
+        )
+        short, long = answers
+        for answer in short + long:
+            self.count({"answered": True, "ok": answer["ok"]})
+        self.assertEqual(short[0], {"ok": True, "same": True, "units": 13})
+        self.assertEqual(long[0], {"ok": True, "same": True, "units": (2 << 20) + 1})
+        lone = "invalid JSON: bad escape or lone surrogate in a string"
+        self.assertEqual(long[1:], short[1:])
+        self.assertEqual(
+            [a["error"] for a in long[1:]],
+            ["invalid args `title` for command `set_window_title`: " + lone,
+             "invalid args `path` for command `read_local_file`: " + lone],
+        )
+        self.assert_unharmed()
+
     def test_nesting_100000_deep(self):
         s = self.session
         deep = "[" * 100000 + "]" * 100000

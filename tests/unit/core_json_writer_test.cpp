@@ -34,6 +34,11 @@ TEST(JsonWriter, EscapesExactlyWhatTheRulesName) {
   for (const auto& c : cases) {
     EXPECT_EQ(json_string(c.in), c.json) << c.in;
     EXPECT_EQ(script_string_literal(c.in), c.script) << c.in;
+    // The contents alone, and their size counted beforehand.
+    std::string contents = "x";
+    append_json_string_contents(contents, c.in);
+    EXPECT_EQ("\"" + contents.substr(1) + "\"", c.json) << c.in;
+    EXPECT_EQ(json_string_contents_size(c.in), contents.size() - 1) << c.in;
   }
 }
 
@@ -50,6 +55,7 @@ TEST(JsonWriter, FindsSpecialCharactersAtEveryPosition) {
       EXPECT_EQ(script_string_literal(text), expected) << at;
       if (special != "\u2028") {
         EXPECT_EQ(json_string(text), expected) << at;
+        EXPECT_EQ(json_string_contents_size(text), expected.size() - 2) << at;
       }
     }
   }

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -27,6 +28,13 @@ CallUploads::Part part(const std::string& text, std::weak_ptr<const void>* alive
   auto owner = std::make_shared<const std::string>(text);
   if (alive) *alive = owner;
   return {*owner, owner};
+}
+
+// A part of a long string's contents, which the page left out of its JSON text.
+CallUploads::Part in_string(const std::string& text) {
+  auto held = part(text);
+  held.in_string = true;
+  return held;
 }
 
 std::string begin(CallUploads& uploads, std::string kind = "json") {
@@ -118,6 +126,38 @@ TEST(CallUploadsTest, APartMustComeFromTheShownPageUnderItsCallsTicket) {
     // The page's own upload goes on.
     EXPECT_EQ(uploads.open_count(), 1u) << c.what;
   }
+}
+
+// The parts of a string are written into the JSON text as the page's own
+// JSON.stringify writes a string's contents; the other parts as they are.
+TEST(CallUploadsTest, JoinsAStringsPartsEscapedIntoTheJsonText) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"plain Base64+/=", "plain Base64+/="},
+      {R"(a"b\c/d)", R"(a\"b\\c/d)"},
+      {std::string("\0\x01\b\t\n\f\r\x1f", 8), R"(\u0000\u0001\b\t\n\f\r\u001f)"},
+      // DEL, U+2028 and everything else not ASCII as they are.
+      {"\x7f\u2028한 😀", "\x7f\u2028한 😀"},
+  };
+  for (const auto& [contents, escaped] : cases) {
+    CallUploads uploads;
+    const std::string ticket = begin(uploads);
+    for (auto piece : {part(R"({"a":"\"","title":")"), in_string(contents), in_string(contents)})
+      EXPECT_EQ(uploads.add(message("part", "", ticket), kShown, std::move(piece)), std::nullopt);
+    auto finished = uploads.finish(message("end", "", ticket), kShown, part(R"("})"));
+    ASSERT_TRUE(std::holds_alternative<CallUploads::Upload>(finished)) << contents;
+    const std::string joined =
+        join_parts(std::get<CallUploads::Upload>(finished), kPayloadSpareCapacity);
+    EXPECT_EQ(joined, R"({"a":"\"","title":")" + escaped + escaped + R"("})");
+    EXPECT_GE(joined.capacity(), joined.size() + kPayloadSpareCapacity);
+  }
+}
+
+TEST(CallUploadsTest, AStringsPartInBytesDropsItsUpload) {
+  CallUploads uploads;
+  const std::string ticket = begin(uploads, "bytes");
+  EXPECT_EQ(uploads.add(message("part", "", ticket), kShown, in_string("QUJD")),
+            Refusal{kInvalidPageCall});
+  EXPECT_EQ(uploads.open_count(), 0u);
 }
 
 TEST(CallUploadsTest, APartTooLargeDropsItsUpload) {

@@ -38,8 +38,9 @@ constexpr char kOpenerCall[] = "\"opener:open_url\"";
 TEST(PageScriptsTest, TheForwarderSendsThroughTheGivenHandlerAndNoSlotIsLeft) {
   const std::string forwarder = forwarder_script(kHandler, kReceiver);
   EXPECT_THAT(forwarder, HasSubstr("\n  const handler = " + std::string(kHandler) + ";\n"));
-  EXPECT_THAT(forwarder, HasSubstr("handler.postMessage({ name, kind, payload, ticket, origin: "
-                                   "location.origin, href: location.href, key: key ?? '' })"));
+  EXPECT_THAT(forwarder,
+              HasSubstr("handler.postMessage(\n    { name, kind, payload, ticket, inString, "
+                        "origin: location.origin, href: location.href, key: key ?? '' })"));
   std::vector<std::string> scripts = page_glue_scripts(kAllFacilities, kOrigins);
   scripts.push_back(forwarder);
   scripts.push_back(page_helper_script());
@@ -259,6 +260,61 @@ TEST(PageScriptsTest, LongArgumentsGoInPartsThatKeepCharactersWhole) {
                 "upload 4 | 1 | true {\"message\":\"refused upload\"}\n"
                 "upload 4, " +
                 part + "part 1048576 @7 | 2 | true {\"message\":\"refused part\"}\n");
+}
+
+// The page helper and the forwarder on one stand-in window, whose native side
+// joins an upload as the bridge does (parts in a string JSON-escaped) and
+// answers with the joined text: whether it is the page's JSON text of the
+// arguments, and the kinds of message sent (" marks parts in a string). A lone
+// surrogate in the long string goes escaped in the JSON text, as it would
+// written whole.
+TEST(PageScriptsTest, ALongStringGoesBesideTheJsonTextAndIsEscapedWhereItBelongs) {
+  constexpr char kRun[] = R"js(
+    globalThis.window = new EventTarget();
+    globalThis.location = { origin: 'http://localhost:3000', href: 'http://localhost:3000/' };
+    globalThis.__ondrelWindowKey = 'key';
+    // The native side as the bridge joins an upload: parts in a string escaped.
+    let sent, joined;
+    globalThis.nativeHandler = { postMessage: (message) => new Promise((resolve) => setTimeout(() => {
+      if (message.kind === 'upload') return resolve('7');
+      sent.push(message.kind + (message.inString ? '"' : ''));
+      joined += message.inString ? JSON.stringify(message.payload).slice(1, -1) : message.payload;
+      resolve(message.kind === 'part' ? 'null' : JSON.stringify(joined));
+    }, 1)) };
+    for (const file of process.argv.slice(1))
+      require('vm').runInThisContext(require('fs').readFileSync(file, 'utf8'));
+    const mib = 1 << 20;
+    const long = 'a"b\\c\u0001\n\u2028\u007f한' + 'x'.repeat(mib - 10) + '\u{1F600}' + 'y'.repeat(mib);
+    const cases = [
+      ['short', { path: '/x', pad: 'a"\\' }],
+      ['member', { base64Data: long, suggestedName: 5 }],
+      ['nested, second left in', [1, { deep: [long] }, long + 'z']],
+      ['whole', long],
+      ['lone surrogate', { title: long + '\uD800' }],
+      ['marker', { a: long, b: 'ondrel-bridge:long-string' }],
+      ['toJSON', { data: { toJSON: () => long } }],
+    ];
+    (async () => {
+      for (const [label, args] of cases) {
+        [sent, joined] = [[], ''];
+        const text = await window.__ONDREL__.invoke('save_local_file', args);
+        const kinds = [...new Set(sent)].join(' ');
+        console.log(label + ': ' + (text === JSON.stringify(args)) + ' ' + kinds);
+      }
+    })();
+)js";
+  testing::TempDir dir;
+  const std::string forwarder = dir / "forwarder.js", helper = dir / "helper.js";
+  testing::write_file(forwarder, forwarder_script(kHandler, kReceiver));
+  testing::write_file(helper, page_helper_script());
+  EXPECT_EQ(run_node(kRun, {forwarder, helper}),
+            "short: true json\n"
+            "member: true part part\" end\n"
+            "nested, second left in: true part part\" end\n"
+            "whole: true part part\" end\n"
+            "lone surrogate: true part end\n"
+            "marker: true part end\n"
+            "toJSON: true part part\" end\n");
 }
 
 // The forwarder and the page helper on one stand-in window, whose native side

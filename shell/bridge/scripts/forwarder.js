@@ -37,10 +37,11 @@
     },
     get() { return undefined; },
   });
-  const post = (name, kind, payload, ticket) =>
-    handler.postMessage({ name, kind, payload, ticket, origin: location.origin, href: location.href, key: key ?? '' });
-  const send = (name, kind, payload, ticket = '') =>
-    key !== null ? post(name, kind, payload, ticket) : keyReady.then(() => post(name, kind, payload, ticket));
+  const post = (name, kind, payload, ticket, inString) => handler.postMessage(
+    { name, kind, payload, ticket, inString, origin: location.origin, href: location.href, key: key ?? '' });
+  const send = (name, kind, payload, ticket = '', inString = false) =>
+    key !== null ? post(name, kind, payload, ticket, inString)
+      : keyReady.then(() => post(name, kind, payload, ticket, inString));
   // The native side fails a call with {message}.
   const failureOf = (value) =>
     (value !== null && typeof value === 'object' && typeof value.message === 'string')
@@ -81,24 +82,25 @@
   // on its main thread in one go, about a second per 200 MB, but a part in a
   // few milliseconds. "upload" gets a ticket for the call, each "part" adds to
   // it, and "end" adds the last part and is answered as the call. A part
-  // never ends between the two halves of a surrogate pair.
+  // never ends between the two halves of a surrogate pair. The arguments are
+  // pieces [text, inString]: the contents of a long string the page left out
+  // of its JSON text go as parts "in a string", which the native side escapes.
   const partUnits = 1 << 20;
   const partsAhead = 3;
-  const partsOf = (text) => {
-    const parts = [];
+  const partsOf = (parts, [text, inString]) => {
     for (let start = 0; start < text.length;) {
       let end = Math.min(start + partUnits, text.length);
       const last = text.charCodeAt(end - 1);
       if (end < text.length && last >= 0xD800 && last <= 0xDBFF) end--;
-      parts.push(text.slice(start, end));
+      parts.push([text.slice(start, end), inString]);
       start = end;
     }
     return parts;
   };
-  const sendInParts = async (name, kind, payload) => {
+  const sendInParts = async (name, kind, pieces) => {
     const ticket = await send(name, 'upload', kind);
     if (typeof ticket !== 'string') return ticket;
-    const parts = partsOf(payload);
+    const parts = pieces.reduce(partsOf, []);
     const last = parts.pop();
     // A part is answered with 'null', a refused one with {message}.
     const sent = [];
@@ -106,8 +108,8 @@
       const taken = await sent.shift();
       return taken === 'null' ? null : taken;
     };
-    for (const part of parts) {
-      const request = send(name, 'part', part, ticket);
+    for (const [part, inString] of parts) {
+      const request = send(name, 'part', part, ticket, inString);
       request.catch(() => {});  // a failure is reported once, by the await
       sent.push(request);
       const refused = sent.length > partsAhead ? await refusal() : null;
@@ -117,10 +119,10 @@
       const refused = await refusal();
       if (refused !== null) return refused;
     }
-    return send(name, 'end', last, ticket);
+    return send(name, 'end', last[0], ticket, last[1]);
   };
   const sendCall = (name, kind, payload) =>
-    payload.length > partUnits ? sendInParts(name, kind, payload) : send(name, kind, payload);
+    payload.length > partUnits ? sendInParts(name, kind, [[payload, false]]) : send(name, kind, payload);
 
   // A large answer may instead come in shared memory: the web process's
   // extension hands this world's receiver its long string in parts, then the
@@ -271,8 +273,29 @@
     }).catch(() => {});
   }, true);
 
+  // The long string of the call that comes next (see the page helper).
+  let longArgument = null;
+  window.addEventListener('ondrel-bridge:long-argument', (event) => {
+    longArgument = typeof event.detail === 'string' ? event.detail : null;
+  });
+  // The arguments as pieces [text, inString], or null when they are not
+  // well-formed. A long string with a lone surrogate is written into the JSON
+  // text here, escaped as the page's own JSON.stringify escapes it, so the
+  // call gets the answer it would get written whole.
+  const piecesOf = (payload, long, at) => {
+    if (!wellFormed(payload)) return null;
+    if (long === null) return [[payload, false]];
+    const [head, tail] = [payload.slice(0, at), payload.slice(at)];
+    if (!wellFormed(long)) return [[head + JSON.stringify(long).slice(1, -1) + tail, false]];
+    return [[head, false], [long, true], [tail, false]];
+  };
+  const sendPieces = (name, kind, pieces) =>
+    pieces.length === 1 ? sendCall(name, kind, pieces[0][0]) : sendInParts(name, kind, pieces);
+
   window.addEventListener('ondrel-bridge:call', (event) => {
     const request = event.detail;
+    const long = longArgument;
+    longArgument = null;
     if (typeof request !== 'string') return;
     const end = request.indexOf('\n');
     if (end < 0) return;
@@ -282,16 +305,21 @@
     } catch (error) {
       return;
     }
-    if (!Array.isArray(header) || header.length !== 3) return;
-    const [id, name, kind] = header;
+    // [id, name, kind], or with the long string's place [id, name, 'json', at].
+    const withLong = Array.isArray(header) && header.length === 4 && long !== null;
+    if (!Array.isArray(header) || (header.length !== 3 && !withLong)) return;
+    const [id, name, kind, at] = header;
     if (!Number.isSafeInteger(id) || typeof name !== 'string' || (kind !== 'json' && kind !== 'bytes'))
       return;
     const payload = request.slice(end + 1);
-    if (!wellFormed(name) || !wellFormed(payload)) {
+    if (withLong && !(kind === 'json' && Number.isSafeInteger(at) && at >= 0 && at <= payload.length))
+      return;
+    const pieces = wellFormed(name) ? piecesOf(payload, withLong ? long : null, at) : null;
+    if (pieces === null) {
       answer(id, { message: 'invalid page call' });
       return;
     }
-    inFlight(() => sendCall(name, kind, payload)
+    inFlight(() => sendPieces(name, kind, pieces)
       .then((value) => {
         if (typeof value === 'string') return value;
         if (isShared(value)) return answerShared(id, value.ticket);

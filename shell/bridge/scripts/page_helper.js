@@ -1,7 +1,11 @@
 // Page world, top frame, document start: defines window.__ONDREL__.invoke(name, args).
 // A call leaves as the DOM event "ondrel-bridge:call" on window, whose detail is one
 // string: a JSON header [id, name, kind], a line feed, then the arguments as JSON text
-// (kind "json") or their bytes in Base64 (kind "bytes"). The answer comes back as the
+// (kind "json") or their bytes in Base64 (kind "bytes"). The first string of the
+// arguments over 1 Mi code units is not written into the JSON text: it goes just
+// before, as the detail of the event "ondrel-bridge:long-argument", and the header
+// is [id, name, "json", at], where `at` is where its contents belong in the text
+// (between the two quotation marks left there). The answer comes back as the
 // event "ondrel-bridge:answer:<id>": a string detail is the JSON text to resolve with,
 // an object detail {message} rejects.
 // Captures the built-ins it uses at document start, so page scripts that run later
@@ -25,6 +29,7 @@
   const toString = String;
   const reflectApply = Reflect.apply;
   const indexOf = String.prototype.indexOf;
+  const lastIndexOf = String.prototype.lastIndexOf;
   const sliceOf = String.prototype.slice;
   const isSafeInteger = Number.isSafeInteger;
   const invokeOn = (fn, self, ...args) => reflectApply(fn, self, args);
@@ -38,13 +43,34 @@
     return invokeOn(btoa, window, text);
   };
 
+  // Stands in for a long string, in the arguments and in answers.
+  const marker = 'ondrel-bridge:long-string';
+  const quotedMarker = '"' + marker + '"';
+  const longUnits = 1 << 20;
+  const asJson = (text) => {
+    if (typeof text !== 'string') throw new TypeError('the arguments cannot be written as JSON');
+    return text;
+  };
+  // [kind, text] or, with a long string taken out, ['json', rest, long, at].
+  // Writing a long string into JSON text would copy it on the page's thread,
+  // and flatten it first when the page built it by concatenation (1.7 s for
+  // 200 MB here, the page frozen meanwhile), so the marker takes its place.
+  // Should the marker turn up elsewhere too, the text is written whole.
   const encode = (args) => {
     if (args === undefined) return ['json', '{}'];
     if (args instanceof AB) return ['bytes', base64(new U8(args))];
     if (isView(args)) return ['bytes', base64(new U8(args.buffer, args.byteOffset, args.byteLength))];
-    const text = stringify(args);
-    if (typeof text !== 'string') throw new TypeError('the arguments cannot be written as JSON');
-    return ['json', text];
+    let long = null;
+    const text = asJson(stringify(args, (key, value) => {
+      if (long !== null || typeof value !== 'string' || value.length <= longUnits) return value;
+      long = value;
+      return marker;
+    }));
+    if (long === null) return ['json', text];
+    const at = invokeOn(indexOf, text, quotedMarker);
+    if (at !== invokeOn(lastIndexOf, text, quotedMarker)) return ['json', asJson(stringify(args))];
+    return ['json', invokeOn(sliceOf, text, 0, at + 1) + invokeOn(sliceOf, text, at + 1 + marker.length),
+            long, at + 1];
   };
 
   const messageOf = (error) =>
@@ -58,7 +84,6 @@
   // without it, where it belongs at `at`. Either way only the rest is parsed,
   // with a marker in the long string's place. Should the marker turn up
   // anywhere else, the whole text is parsed instead.
-  const marker = 'ondrel-bridge:long-string';
   const parseAround = (rest, at, long, whole) => {
     if (!(isSafeInteger(at) && at > 0 && rest[at - 1] === '"' && rest[at] === '"'))
       return parse(whole());
@@ -89,9 +114,9 @@
   };
 
   const invoke = (name, args) => new PromiseCtor((resolve, reject) => {
-    let kind, payload;
+    let kind, payload, longArgument, at;
     try {
-      [kind, payload] = encode(args);
+      [kind, payload, longArgument, at] = encode(args);
     } catch (error) {
       reject(messageOf(error));
       return;
@@ -117,7 +142,13 @@
       }
       resolve(value);
     }, { once: true });
-    const request = stringify([id, toString(name), kind]) + '\n' + payload;
+    const nameText = toString(name);
+    let header = [id, nameText, kind];
+    if (longArgument !== undefined) {
+      header = [id, nameText, kind, at];
+      invokeOn(dispatch, target, new Custom('ondrel-bridge:long-argument', { detail: longArgument }));
+    }
+    const request = stringify(header) + '\n' + payload;
     invokeOn(dispatch, target, new Custom('ondrel-bridge:call', { detail: request }));
   });
 
