@@ -112,6 +112,15 @@ std::string run_node(const char* program, std::vector<std::string> args) {
   return out;
 }
 
+// Runs node with `program`, given the forwarder and the page helper as its two files.
+std::string run_with_forwarder_and_helper(const char* program) {
+  testing::TempDir dir;
+  const std::string forwarder = dir / "forwarder.js", helper = dir / "helper.js";
+  testing::write_file(forwarder, forwarder_script(kHandler, kReceiver));
+  testing::write_file(helper, page_helper_script());
+  return run_node(program, {forwarder, helper});
+}
+
 // Compiles each script with node as a classic script, without running it, and
 // returns one line per script that does not parse: "<name>: <error>".
 std::string node_parse_errors(const std::vector<std::pair<std::string, std::string>>& scripts) {
@@ -303,11 +312,7 @@ TEST(PageScriptsTest, ALongStringGoesBesideTheJsonTextAndIsEscapedWhereItBelongs
       }
     })();
 )js";
-  testing::TempDir dir;
-  const std::string forwarder = dir / "forwarder.js", helper = dir / "helper.js";
-  testing::write_file(forwarder, forwarder_script(kHandler, kReceiver));
-  testing::write_file(helper, page_helper_script());
-  EXPECT_EQ(run_node(kRun, {forwarder, helper}),
+  EXPECT_EQ(run_with_forwarder_and_helper(kRun),
             "short: true json\n"
             "member: true part part\" end\n"
             "nested, second left in: true part part\" end\n"
@@ -373,11 +378,7 @@ TEST(PageScriptsTest, AnAnswerInSharedMemoryReachesThePageWhicheverComesFirst) {
       console.log('9 ' + (await read({ ticket: 9, first: 'answer', cut: true })) + ': ' + counted());
     })();
   )js";
-  testing::TempDir dir;
-  const std::string forwarder = dir / "forwarder.js", helper = dir / "helper.js";
-  testing::write_file(forwarder, forwarder_script(kHandler, kReceiver));
-  testing::write_file(helper, page_helper_script());
-  EXPECT_EQ(run_node(kRun, {forwarder, helper}),
+  EXPECT_EQ(run_with_forwarder_and_helper(kRun),
             "none in flight: 0 taken, 5 refused\n"
             "1 true: 5 taken, 0 refused\n"
             "2 true: 5 taken, 0 refused\n"
