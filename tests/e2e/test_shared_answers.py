@@ -1,4 +1,4 @@
-"""Large answers in the real app: the web process's extension (shell/web_process/) hands
+"""Large answers in the real app: the web process's extension (shell/gtk/web_process/) hands
 a read of several MiB to the page in one piece, byte for byte; a popup, which shares the
 web process and the bridge's scripts, gets nothing of it; and a binary without the
 extension beside it still answers the same, in slices. Uses port 3000."""
