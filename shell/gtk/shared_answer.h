@@ -17,7 +17,7 @@ enum class SharedAnswerOutcome {
 };
 
 // Sends the JSON text in the sealed memfd `text` to the page `view` shows,
-// for the web process's extension (shell/web_process/) to hand to the
+// for the web process's extension (shell/gtk/web_process/) to hand to the
 // forwarder under `ticket`: its long string, the bytes [begin, end), in
 // parts, then the rest (the whole text is [0, size) when it has none).
 // `done` runs on the main thread once the extension has answered, or the
